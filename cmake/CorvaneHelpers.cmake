@@ -1,0 +1,58 @@
+# One helper per kind of target, so every package is built the same way.
+
+get_filename_component(CORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+function(corvane_apply_flags target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
+  if(CORVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(CORVANE_SANITIZE)
+  add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${CORVANE_SANITIZE})
+endif()
+
+# corvane_add_library(name DIRS dir... [LIBS lib...])
+# Every .cpp under the given folders (relative to the repository root, not recursive)
+# belongs to the library. Includes are rooted at the repository.
+function(corvane_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CORVANE_ROOT}/${dir}/*.cpp ${CORVANE_ROOT}/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CORVANE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  corvane_apply_flags(${name})
+endfunction()
+
+# corvane_add_test(package DIRS dir... [LIBS lib...] [ENVIRONMENT VAR=value...])
+# One GoogleTest executable per package; CTest names its tests "<package>.<Suite>.<Test>".
+function(corvane_add_test package)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;ENVIRONMENT" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CORVANE_ROOT}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  set(target corvane_${package}_tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvane_test_support GTest::gmock GTest::gtest_main)
+  corvane_apply_flags(${target})
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${package}."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 120)
+endfunction()
+
+# corvane_add_benchmark(name SOURCES file... [LIBS lib...])
+function(corvane_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  corvane_apply_flags(${name})
+endfunction()

@@ -1,0 +1,50 @@
+#include "engine/Calendar.h"
+
+#include "engine/Numbers.h"
+
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+// Seconds since 1970 of the local wall clock, floored to whole seconds.
+int64_t localSeconds(const TimeZone& zone, Instant at) {
+    const double unix = std::floor(at.unixTime());
+    return saturatingInt64(unix) + zone.offsetSeconds(at);
+}
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+} // namespace
+
+LocalDateTime Calendar::components(Instant at) const {
+    const int64_t local = localSeconds(m_timeZone, at);
+    const int64_t days = floorDiv(local, 86400);
+    const int64_t secondOfDay = local - days * 86400;
+    const CivilDate date = civilFromDays(days);
+    LocalDateTime out;
+    out.year = date.year;
+    out.month = date.month;
+    out.day = date.day;
+    out.hour = static_cast<unsigned>(secondOfDay / 3600);
+    out.minute = static_cast<unsigned>(secondOfDay / 60 % 60);
+    out.second = static_cast<unsigned>(secondOfDay % 60);
+    // 1970-01-01 was a Thursday (5 when Sunday is 1).
+    out.weekday = static_cast<unsigned>((days % 7 + 7 + 4) % 7 + 1);
+    return out;
+}
+
+int64_t Calendar::dayNumber(Instant at) const { return floorDiv(localSeconds(m_timeZone, at), 86400); }
+
+Instant Calendar::startOfDay(Instant at) const { return startOfDay(dayNumber(at)); }
+
+Instant Calendar::startOfDay(int64_t day) const { return m_timeZone.instant(day, 0); }
+
+Instant Calendar::date(int64_t year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                       unsigned second) const {
+    return m_timeZone.instant(daysFromCivil(year, month, day),
+                              static_cast<int64_t>(hour) * 3600 + minute * 60 + second);
+}
+
+} // namespace corvane
