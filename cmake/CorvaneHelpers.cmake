@@ -30,10 +30,15 @@ function(corvane_add_library name)
   corvane_apply_flags(${name})
 endfunction()
 
-# corvane_add_test(package DIRS dir... [LIBS lib...] [ENVIRONMENT VAR=value...])
-# One GoogleTest executable per package; CTest names its tests "<package>.<Suite>.<Test>".
+# corvane_add_test(package [PREFIX name] DIRS dir... [LIBS lib...] [ENVIRONMENT VAR=value...])
+# One GoogleTest executable per package, corvane_<package>_tests; CTest names its tests
+# "<prefix>.<Suite>.<Test>", the prefix being the package unless PREFIX gives another
+# (the platform's several targets all test under "platform.").
 function(corvane_add_test package)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "DIRS;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_PREFIX)
+    set(ARG_PREFIX ${package})
+  endif()
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CORVANE_ROOT}/${dir}/*.cpp)
@@ -44,7 +49,7 @@ function(corvane_add_test package)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvane_test_support GTest::gmock GTest::gtest_main)
   corvane_apply_flags(${target})
   gtest_discover_tests(${target}
-    TEST_PREFIX "${package}."
+    TEST_PREFIX "${ARG_PREFIX}."
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 120)
 endfunction()
