@@ -2,6 +2,7 @@
 
 #include "tests/sports/format/TextFixtures.h"
 
+#include <functional>
 #include <limits>
 
 namespace corvane {
