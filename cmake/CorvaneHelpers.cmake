@@ -11,6 +11,11 @@ endfunction()
 
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # GCC's manual warns that sanitizers raise false -Wmaybe-uninitialized reports (moving a
+  # disengaged std::optional<std::string>, for one); the plain build still checks it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=${CORVANE_SANITIZE})
 endif()
 
