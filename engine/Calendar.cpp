@@ -2,16 +2,20 @@
 
 #include "engine/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
 
 namespace {
 
-// Seconds since 1970 of the local wall clock, floored to whole seconds.
+// Seconds since 1970 of the local wall clock, floored to whole seconds. Instants
+// beyond the distant past or future are held there, so no sum can overflow.
 int64_t localSeconds(const TimeZone& zone, Instant at) {
-    const double unix = std::floor(at.unixTime());
-    return saturatingInt64(unix) + zone.offsetSeconds(at);
+    const Instant held = std::isnan(at.secondsSinceReferenceDate())
+                             ? Instant(0)
+                             : std::clamp(at, Instant::distantPast(), Instant::distantFuture());
+    return saturatingInt64(std::floor(held.unixTime())) + zone.offsetSeconds(held);
 }
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace corvane {
@@ -44,6 +45,13 @@ TEST(Calendar, DaylightSavingDays) {
     const Calendar santiago(Locale("es_CL"), zone("America/Santiago"));
     const Instant day = santiago.date(2024, 9, 8, 12);
     EXPECT_EQ(santiago.components(santiago.startOfDay(day)).hour, 1u);
+}
+
+TEST(Calendar, AbsurdInstantsAreHeldAtTheDistantBounds) {
+    const Calendar kolkata(Locale::posix(), zone("Asia/Kolkata"));
+    EXPECT_EQ(kolkata.components(Instant(1e300)).year, 4001);
+    EXPECT_LE(kolkata.components(Instant(-1e300)).year, 1);
+    EXPECT_EQ(kolkata.dayNumber(Instant(std::nan(""))), kolkata.dayNumber(Instant(0)));
 }
 
 TEST(Calendar, Weekdays) {
