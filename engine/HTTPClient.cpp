@@ -135,7 +135,9 @@ Task<std::string> perform(std::shared_ptr<HTTPTransport> transport, HTTPClient::
                           HTTPRequest request) {
     HTTPResponse response;
     try {
-        response = co_await transport->data(std::move(request));
+        // Named, not a temporary of the co_await: g++ 12 may destroy such temporaries twice.
+        Task<HTTPResponse> pending = transport->data(std::move(request));
+        response = co_await std::move(pending);
     } catch (const SourceError&) {
         throw;
     } catch (const CancellationError&) {

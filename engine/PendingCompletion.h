@@ -1,6 +1,5 @@
 #pragma once
 
-#include <asio/associated_cancellation_slot.hpp>
 #include <asio/associated_executor.hpp>
 #include <asio/execution/outstanding_work.hpp>
 #include <asio/post.hpp>
@@ -21,8 +20,9 @@ namespace corvane {
 //
 // Cancellation stays with the operation: read the handler's cancellation slot
 // (asio::get_associated_cancellation_slot) and install a canceller in it before
-// handing the handler over. complete() clears that slot on the handler's
-// executor, where cancellation is emitted, before running the handler.
+// handing the handler over. As with asio's own operations the canceller stays in
+// the slot after completion (the next operation replaces it), so it must be safe
+// to call at any time: hold the operation weakly and look it up by an id.
 template <class... Args>
 class PendingCompletion {
 public:
@@ -57,7 +57,6 @@ private:
 
         void post(Args... args) override {
             asio::post(work, [h = std::move(handler), ... a = std::move(args)]() mutable {
-                asio::get_associated_cancellation_slot(h).clear();
                 std::move(h)(std::move(a)...);
             });
         }

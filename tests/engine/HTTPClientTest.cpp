@@ -177,6 +177,7 @@ TEST_F(HTTPClientTest, AnUnscriptedRequestFailsAsANetworkError) {
 }
 
 TEST(HTTPClient, RetryAfterReadsSecondsOrAnHTTPDate) {
+    const std::string hugeNumber = "1" + std::string(400, '0');
     const Instant now = *HTTPClient::parseHTTPDate("Wed, 21 Oct 2015 07:28:00 GMT");
     struct Row {
         const char* name;
@@ -198,7 +199,7 @@ TEST(HTTPClient, RetryAfterReadsSecondsOrAnHTTPDate) {
         {"hexadecimal", "0x10", std::nullopt},
         {"an exponent", "1e3", std::nullopt},
         {"trailing junk", "12abc", std::nullopt},
-        {"too many digits to be finite", std::string_view("1" + std::string(400, '0')), std::nullopt},
+        {"too many digits to be finite", hugeNumber, std::nullopt},
         {"a date ten seconds on", "Wed, 21 Oct 2015 07:28:10 GMT", 10},
         {"a date without a zone", "Wed, 21 Oct 2015 07:28:10", 10},
         {"a date in another zone", "Wed, 21 Oct 2015 09:28:10 +0200", 10},

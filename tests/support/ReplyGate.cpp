@@ -82,9 +82,9 @@ void ReplyGate::cancel(uint64_t id) {
 }
 
 Task<void> ReplyGate::wait() {
-    auto self = shared_from_this();
-    co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr)>(
-        [self](auto handler) { self->addWaiter(std::move(handler)); }, asio::use_awaitable);
+    return asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr)>(
+        [self = shared_from_this()](auto handler) { self->addWaiter(std::move(handler)); },
+        asio::use_awaitable);
 }
 
 } // namespace corvane::testing

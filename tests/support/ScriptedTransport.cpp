@@ -85,8 +85,11 @@ Task<HTTPResponse> ScriptedTransport::data(HTTPRequest request) {
     auto reply = take(request);
     if (!reply)
         throw TransportError("no scripted reply for " + request.method + " " + request.url.string());
-    if (reply->gate)
-        co_await reply->gate->wait();
+    if (reply->gate) {
+        // Named, not a temporary of the co_await: g++ 12 may destroy such temporaries twice.
+        Task<void> opened = reply->gate->wait();
+        co_await std::move(opened);
+    }
     if (reply->error)
         std::rethrow_exception(reply->error);
     co_return HTTPResponse{reply->status, std::move(reply->headers), std::move(reply->body)};
