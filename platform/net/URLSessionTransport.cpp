@@ -264,7 +264,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(total));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(idle));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, stalledBytesPerSecond);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, milliseconds(idle) / 1000));
+        // curl counts a stall in whole seconds; round up so it never gives up early.
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (milliseconds(idle) + 999) / 1000));
 
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);

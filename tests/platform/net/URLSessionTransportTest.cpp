@@ -158,6 +158,18 @@ TEST_F(URLSessionTransportTest, GoesNowhereButHTTPAndHTTPS) {
               "Unsupported protocol");
 }
 
+TEST_F(URLSessionTransportTest, WaitsForASlowServerWithinItsLimits) {
+    server.enqueue(Response::ok("eventually").delayed(std::chrono::milliseconds(300)));
+    EXPECT_EQ(fetch("/slow").body, "eventually");
+}
+
+TEST_F(URLSessionTransportTest, StopsFollowingARedirectLoop) {
+    server.route("/loop", Response::redirect(302, "/loop"));
+    EXPECT_EQ(failureOf(transport->data(HTTPRequest(server.url("/loop")))),
+              "Number of redirects hit maximum amount (127.0.0.1)");
+    EXPECT_EQ(server.requestCount(), 11u);
+}
+
 TEST_F(URLSessionTransportTest, TimesOut) {
     struct Row {
         const char* name;
