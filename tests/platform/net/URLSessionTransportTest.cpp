@@ -1,6 +1,7 @@
 #include "platform/net/URLSessionTransport.h"
 
 #include "engine/HTTPClient.h"
+#include "engine/Numbers.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/LoopbackHTTPServer.h"
 
@@ -255,7 +256,7 @@ private:
 TEST_F(URLSessionTransportTest, FailureTextsNameTheHostButNoSecret) {
     const RefusingPort refusing;
     HTTPRequest request(
-        *Url::parse("http://127.0.0.1:" + std::to_string(refusing.port()) + "/v2/quote?token=secret-query"));
+        *Url::parse("http://127.0.0.1:" + formatInteger(refusing.port()) + "/v2/quote?token=secret-query"));
     request.headers.set("Authorization", "Bearer secret-token");
     const std::string text = failureOf(transport->data(request));
     EXPECT_EQ(text, "Couldn't connect to server (127.0.0.1)");
