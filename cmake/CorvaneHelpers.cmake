@@ -2,8 +2,19 @@
 
 get_filename_component(CORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
+# Headers nearly every translation unit includes; compiling them once per target
+# keeps a clean build (and CI) fast.
+set(CORVANE_PRECOMPILED_HEADERS
+  <nlohmann/json.hpp> <string> <string_view> <vector> <optional> <map> <set> <memory>
+  <functional> <variant> <algorithm>)
+
 function(corvane_apply_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports out-of-bounds copies inside std::string's own concatenation at -O2
+    # (GCC bugs 105329 and 105651); the reports are false and fixed in GCC 13.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
+  endif()
   if(CORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -31,7 +42,8 @@ function(corvane_add_library name)
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CORVANE_ROOT})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} nlohmann_json::nlohmann_json)
+  target_precompile_headers(${name} PRIVATE ${CORVANE_PRECOMPILED_HEADERS})
   corvane_apply_flags(${name})
 endfunction()
 
@@ -52,6 +64,7 @@ function(corvane_add_test package)
   set(target corvane_${package}_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvane_test_support GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${target} PRIVATE ${CORVANE_PRECOMPILED_HEADERS} <gtest/gtest.h>)
   corvane_apply_flags(${target})
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_PREFIX}."
