@@ -45,7 +45,7 @@ public:
 
     using InstantMap = std::unordered_map<std::string, Instant>;
 
-    // Compares `items` with the versions seen at the previous ingest and returns
+    // Compares `items` (none null) with the versions seen at the previous ingest and returns
     // every change, muted kinds included, and the pulses. An id seen for the first
     // time raises nothing, so the first ingest is silent. Kinds in `muted` never
     // pulse nor promote. Cannot fail.

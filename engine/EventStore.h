@@ -19,8 +19,8 @@ namespace corvane {
 class EventStore {
 public:
     // Stores one successful fetch of `kinds`: every named kind's entry becomes the
-    // items filed under it (possibly none) fetched at `at`; the source's other
-    // kinds keep their items and times.
+    // items (none null) filed under it, possibly none, fetched at `at`; the
+    // source's other kinds keep their items and times.
     void replace(const SourceID& source, const std::set<FetchKind>& kinds,
                  const std::vector<LiveItemPtr>& items, Instant at);
     // Forgets every entry of `source`.

@@ -42,7 +42,8 @@ public:
 
     // As wait(), but also ends at `deadline` as `clock` tells it; with no deadline
     // it waits for a poke alone. A pending wake-up wins over a deadline already
-    // passed. Never throws; the clock must outlive the wait.
+    // passed. Never throws; the clock must outlive the wait. Await it from a
+    // strand: the wait and the sleep run side by side on the caller's executor.
     Task<Wake> wait(TickerClock& clock, std::optional<Instant> deadline);
 
     // Whether a wake-up is pending, and whether a coroutine waits now.

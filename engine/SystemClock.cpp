@@ -24,7 +24,7 @@ bool isCancelled(const asio::cancellation_state& state) {
 // A positive, finite duration as a timer value: never zero (a zero value disarms a
 // timerfd) and never beyond maximumSleep.
 timespec timerValue(double seconds) {
-    seconds = std::clamp(seconds, 0.0, SystemClock::maximumSleep);
+    seconds = seconds > 0 ? std::min(seconds, SystemClock::maximumSleep) : 0.0; // NaN too
     double whole = std::floor(seconds);
     auto nanoseconds = static_cast<long>(std::ceil((seconds - whole) * 1e9));
     if (nanoseconds >= 1000000000L) {

@@ -19,7 +19,7 @@ namespace corvane {
 // about themselves. Ids missing from a map or set simply lack that fact; entries
 // for ids that are not among `items` are ignored.
 struct CompositionInput {
-    std::vector<LiveItemPtr> items;                            // in the scheduler's order
+    std::vector<LiveItemPtr> items;                            // in the scheduler's order, none null
     FormatContext context;                                     // its `now` is the composition's instant
     std::unordered_set<std::string> favourites;                // ids the user marked
     std::unordered_map<std::string, int64_t> favouriteRank;    // lower sorts earlier
