@@ -32,7 +32,7 @@ Task<Instant> sleepAndRead(ManualClock& clock, Instant until) {
 
 TEST(ManualClock, ASleepThatIsNotAheadReturnsWithoutSleeping) {
     ManualClock clock;
-    EXPECT_EQ(clock.now(), ManualClock::defaultStart);
+    EXPECT_EQ(clock.now().iso8601(), "2024-01-01T00:00:00Z");
     EXPECT_NO_THROW(testing::syncWait(clock.sleep(clock.now())));
     EXPECT_NO_THROW(testing::syncWait(clock.sleep(clock.now() - 5)));
     EXPECT_EQ(clock.sleeperCount(), 0u);

@@ -18,7 +18,7 @@ namespace corvane::testing {
 class ManualClock final : public TickerClock {
 public:
     // 2024-01-01T00:00:00Z, a fixed instant unless the test picks another.
-    static constexpr Instant defaultStart = Instant(725846400.0);
+    static constexpr Instant defaultStart = Instant(725760000.0);
 
     explicit ManualClock(Instant start = defaultStart);
     ~ManualClock() override;
