@@ -1,8 +1,46 @@
 #include "sports/model/SportEvent.h"
 
+#include "engine/UnicodeText.h"
 #include "sports/model/HashCombine.h"
 
 namespace corvane {
+
+namespace {
+
+// The stage of a race weekend's main race; other stages (a sprint, qualifying)
+// narrow the search.
+constexpr std::string_view raceStage = "Race";
+
+} // namespace
+
+std::set<std::string> SportEvent::tags() const {
+    std::set<std::string> tags;
+    for (const auto& participant : participants)
+        tags.insert(UnicodeText::uppercased(participant.code));
+    // A race's drivers are not participants, yet following a driver should find
+    // every race they run in.
+    if (const auto* race = score.as<RaceScore>())
+        for (const auto& position : race->order)
+            tags.insert(UnicodeText::uppercased(position.driver));
+    tags.insert(UnicodeText::uppercased(competition));
+    if (competitionCode)
+        tags.insert(UnicodeText::uppercased(*competitionCode));
+    return tags;
+}
+
+std::string SportEvent::searchQuery() const {
+    if (sport != Sport::f1) {
+        if (participants.size() >= 2)
+            return participants[0].name + " vs " + participants[1].name + " score";
+        return competition + " score";
+    }
+    std::string query = competition;
+    if (stage && *stage != raceStage)
+        query += " " + *stage;
+    const bool over = status.is<EventStatus::Finished>() || status.is<EventStatus::Abandoned>();
+    query += over ? " results" : " live";
+    return query;
+}
 
 SportEvent SportEvent::fromJson(const JsonValue& value) {
     return SportEvent{

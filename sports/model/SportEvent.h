@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ struct SportEvent {
     SourceID source{};
     std::optional<Url> matchURL{};
     bool isStale = false; // the source marked its data stale
+
+    // The upper-case texts follows are matched against: every participant's code,
+    // every driver of a race's running order, the competition's name (spaces kept)
+    // and its code. Providers filter their events by follows with these.
+    std::set<std::string> tags() const;
+    // The web search an event without a page of its own links to: "Arsenal vs
+    // Chelsea score", the competition and " score" with fewer than two sides; in F1
+    // the competition, a stage other than the race itself and "live" or "results".
+    std::string searchQuery() const;
 
     bool operator==(const SportEvent&) const = default;
 

@@ -1,8 +1,16 @@
 #include "sports/model/Standings.h"
 
+#include "engine/UnicodeText.h"
 #include "sports/model/HashCombine.h"
 
 namespace corvane {
+
+std::set<std::string> Standings::tags() const {
+    std::set<std::string> tags{UnicodeText::uppercased(title)};
+    for (const auto& row : rows)
+        tags.insert(UnicodeText::uppercased(row.code));
+    return tags;
+}
 
 Standings::Row Standings::Row::fromJson(const JsonValue& value) {
     return Row{

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct Standings {
     Instant updatedAt{};
     SourceID source{};
     bool isStale = false; // the provider knows the table is out of date
+
+    // The upper-case texts follows are matched against: the title and every row's code.
+    std::set<std::string> tags() const;
 
     bool operator==(const Standings&) const = default;
 
