@@ -7,10 +7,8 @@ namespace corvane {
 // installs one on its root layer and schedules a frame. Main thread only.
 class LayerTreeObserver {
 public:
+    virtual ~LayerTreeObserver() = default;
     virtual void layerTreeDidChange() = 0;
-
-protected:
-    ~LayerTreeObserver() = default;
 };
 
 } // namespace corvane

@@ -15,7 +15,12 @@ public:
         : m_now(start) {
         MediaClock::install(this);
     }
-    ~ManualMediaClock() override { MediaClock::install(nullptr); }
+    // Reports what is left of layers already gone, so that the next test starts
+    // with a clean timeline.
+    ~ManualMediaClock() override {
+        AnimationTimeline::shared().fireDue(m_now);
+        MediaClock::install(nullptr);
+    }
     ManualMediaClock(const ManualMediaClock&) = delete;
     ManualMediaClock& operator=(const ManualMediaClock&) = delete;
 
