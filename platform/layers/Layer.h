@@ -133,6 +133,12 @@ public:
     const Animation* animation(std::string_view key) const;
     std::vector<std::string> animationKeys() const;
     bool hasAnimations() const { return !m_animations.empty(); }
+    // Calls `visit` with every animation of the layer, in the order they apply.
+    template <class Visit>
+    void forEachAnimation(Visit&& visit) const {
+        for (const auto& entry : m_animations)
+            visit(*entry.record->animation);
+    }
 
     // The values presented at a media time (the current one without argument).
     LayerState presentation(double mediaTime) const;

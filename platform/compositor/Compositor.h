@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/compositor/DisplayList.h"
+#include "platform/layers/Layer.h"
+#include "platform/layers/LayerTreeObserver.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+namespace corvane {
+
+// Paints a layer tree into a widget with QPainter.
+//
+// The root layer covers the widget with y up from its bottom edge. Changes to
+// the tree schedule one frame; a frame reports the animations that have ended,
+// flattens the tree for the current media time, compares it with the previous
+// frame and asks the widget to repaint only the rectangles that differ. While an
+// animation runs in a visible part of the tree the compositor asks for the next
+// frame (QWindow::requestUpdate, at the display's pace); otherwise it sleeps
+// until the next change or until the next animation is due to begin. Per frame
+// it only blits images that already exist: text arrives as images, and shape and
+// gradient layers are rasterised once and reused while they only move.
+//
+// While any compositor lives it also keeps the animation timeline's reports
+// flowing (a timer at the next due time), so completions run for layers that
+// are not on screen. Main thread only; the widget must outlive the compositor.
+class Compositor : public QObject, private LayerTreeObserver {
+    Q_OBJECT
+public:
+    Compositor(LayerPtr root, QWidget* target);
+    ~Compositor() override;
+
+    const LayerPtr& root() const { return m_root; }
+    // The colour the damaged area is cleared to before painting (transparent by default).
+    void setClearColor(const QColor& color) { m_clearColor = color; }
+
+    // Paints the current state of the tree into the parts of `region`; called
+    // from the widget's paint event.
+    void paint(QPainter& painter, const QRegion& region);
+
+    struct Frame {
+        QRegion damage;
+        bool animating = false;
+        // When to look again although nothing changes: the next animation start.
+        std::optional<double> wakeAt;
+    };
+    // Flattens the tree at `mediaTime` and returns what changed since the last
+    // frame; the widget is not told. The frame loop and tests use it.
+    Frame prepareFrame(double mediaTime);
+
+    // Whether a frame has been asked for and not yet run.
+    bool isFrameRequested() const { return m_frameRequested; }
+    // Runs a frame now: reports ended animations, flattens, asks for the repaint
+    // of the damage and arranges the next frame.
+    void runFrame();
+
+    // Counters for benchmarks and tests: frames run, paints made and the region
+    // of the last paint.
+    uint64_t frameCount() const { return m_frames; }
+    uint64_t paintCount() const { return m_paints; }
+    const QRegion& lastPaintedRegion() const { return m_lastPainted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layerTreeDidChange() override;
+    void requestFrame();
+    void schedule(const Frame& frame, double now);
+    QSizeF targetSize() const;
+
+    LayerPtr m_root;
+    QPointer<QWidget> m_target;
+    QPointer<QWindow> m_window;
+    QColor m_clearColor = Qt::transparent;
+    RasterCache m_cache;
+    DisplayList m_list;
+    bool m_hasList = false;
+    bool m_treeChanged = true;
+    bool m_frameRequested = false;
+    bool m_inFrame = false;
+    QTimer m_wakeTimer;
+    QTimer m_fallbackTimer;
+    uint64_t m_frames = 0;
+    uint64_t m_paints = 0;
+    QRegion m_lastPainted;
+};
+
+} // namespace corvane
