@@ -5,6 +5,7 @@
 #include "platform/layers/LayerTreeObserver.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -20,12 +21,15 @@ namespace corvane {
 // Paints a layer tree into a widget with QPainter.
 //
 // The root layer covers the widget with y up from its bottom edge. Changes to
-// the tree schedule one frame; a frame reports the animations that have ended,
-// flattens the tree for the current media time, compares it with the previous
-// frame and asks the widget to repaint only the rectangles that differ. While an
-// animation runs in a visible part of the tree the compositor asks for the next
-// frame (QWindow::requestUpdate, at the display's pace); otherwise it sleeps
-// until the next change or until the next animation is due to begin. Per frame
+// the tree schedule one frame (QWindow::requestUpdate); a frame reports the
+// animations that have ended, flattens the tree for the current media time,
+// compares it with the previous frame and asks the widget to repaint only the
+// rectangles that differ. While an animation runs in a visible part of the tree
+// the compositor runs the next frame when it is due: at the screen's refresh
+// rate, or, while only steady slides run, once per device pixel of movement (a
+// row scrolling at 40 pixels per second needs 40 frames, each moving it by
+// exactly one pixel). Otherwise it sleeps until the next change or until the
+// next animation is due to begin. Per frame
 // it only blits images that already exist: text arrives as images, and shape and
 // gradient layers are rasterised once and reused while they only move.
 //
@@ -49,6 +53,8 @@ public:
     struct Frame {
         QRegion damage;
         bool animating = false;
+        // Frames per second the animations need (see DisplayList::frameRate).
+        double frameRate = 0;
         // When to look again although nothing changes: the next animation start.
         std::optional<double> wakeAt;
     };
@@ -74,6 +80,8 @@ protected:
 private:
     void layerTreeDidChange() override;
     void requestFrame();
+    void askForFrame();
+    double displayInterval() const;
     void schedule(const Frame& frame, double now);
     QSizeF targetSize() const;
 
@@ -81,14 +89,19 @@ private:
     QPointer<QWidget> m_target;
     QPointer<QWindow> m_window;
     QColor m_clearColor = Qt::transparent;
-    RasterCache m_cache;
+    PaintCache m_cache;
     DisplayList m_list;
     bool m_hasList = false;
     bool m_treeChanged = true;
     bool m_frameRequested = false;
     bool m_inFrame = false;
     QTimer m_wakeTimer;
+    QTimer m_paceTimer;
     QTimer m_fallbackTimer;
+    QElapsedTimer m_sinceFrame;
+    // Seconds between frames while something moves; 0 when nothing does.
+    double m_frameInterval = 0;
+    std::optional<double> m_plannedFrameTime;
     uint64_t m_frames = 0;
     uint64_t m_paints = 0;
     QRegion m_lastPainted;

@@ -2,6 +2,8 @@
 
 #include "platform/compositor/QtConversion.h"
 #include "platform/layers/AnimationGroup.h"
+#include "platform/layers/BasicAnimation.h"
+#include "platform/layers/SpringAnimation.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,10 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace corvane {
 
 namespace {
+
+// Beyond this many changed rectangles a frame repaints the one around them all.
+constexpr size_t maximumDamageRects = 16;
 
 size_t mix(size_t seed, size_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
@@ -48,8 +54,10 @@ bool animates(const Animation& animation, std::string_view keyPath) {
 struct Walk {
     double mediaTime;
     qreal dpr;
-    RasterCache& cache;
-    bool animating = false;
+    PaintCache& cache;
+    // Frames per second the running animations need: a steady slide needs one
+    // frame per device pixel it moves; anything else every frame the screen shows.
+    double frameRate = 0;
     std::optional<double> nextStart;
 
     // Local time of a layer is slope × media time + offset.
@@ -63,7 +71,7 @@ struct Walk {
                const Clock& parentClock, double parentOpacity, const std::optional<QRectF>& clip,
                std::vector<DisplayItem>& out);
 
-    void noteAnimations(const Layer& layer, const Clock& clock);
+    void noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow);
     void drawOwn(const Layer& layer, const LayerState& state, const AxisTransform& toWindow, double opacity,
                  const std::optional<QRectF>& clip, std::vector<DisplayItem>& out);
     void drawContents(const Layer& layer, const LayerState& state, const QRectF& boundsRect, double opacity,
@@ -72,7 +80,34 @@ struct Walk {
                     double opacity, const std::optional<QRectF>& clip, std::vector<DisplayItem>& out);
 };
 
-void Walk::noteAnimations(const Layer& layer, const Clock& clock) {
+// Device pixels per second of an animation that slides a layer at a constant
+// speed; none for any other animation.
+std::optional<double> slideSpeed(const Animation& animation, double rate, const AxisTransform& parentToWindow,
+                                 qreal dpr) {
+    const auto* basic = dynamic_cast<const BasicAnimation*>(&animation);
+    if (!basic || dynamic_cast<const SpringAnimation*>(&animation) || !basic->from || !basic->to)
+        return std::nullopt;
+    if (basic->timingFunction && *basic->timingFunction != TimingFunction::linear())
+        return std::nullopt;
+    const double seconds = basic->activeDuration();
+    double dx = 0;
+    double dy = 0;
+    if (basic->keyPath == "position.x") {
+        dx = std::get<double>(*basic->to) - std::get<double>(*basic->from);
+    } else if (basic->keyPath == "position.y") {
+        dy = std::get<double>(*basic->to) - std::get<double>(*basic->from);
+    } else if (basic->keyPath == "position") {
+        const Point delta = std::get<Point>(*basic->to) - std::get<Point>(*basic->from);
+        dx = delta.x;
+        dy = delta.y;
+    } else {
+        return std::nullopt;
+    }
+    const double perSecond = std::abs(rate) / seconds;
+    return std::max(std::abs(dx * parentToWindow.sx), std::abs(dy * parentToWindow.sy)) * dpr * perSecond;
+}
+
+void Walk::noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow) {
     const double local = clock.at(mediaTime);
     layer.forEachAnimation([&](const Animation& animation) {
         const double rate = clock.slope * static_cast<double>(animation.speed);
@@ -85,7 +120,8 @@ void Walk::noteAnimations(const Layer& layer, const Clock& clock) {
             if (!nextStart || start < *nextStart)
                 nextStart = start;
         } else if (t >= 0 && t < end) {
-            animating = true;
+            const auto speed = slideSpeed(animation, rate, parentToWindow, dpr);
+            frameRate = std::max(frameRate, speed ? *speed : std::numeric_limits<double>::infinity());
         }
     });
 }
@@ -107,7 +143,7 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         layer.forEachAnimation(
             [&](const Animation& animation) { mayShow = mayShow || animates(animation, "hidden"); });
         if (mayShow)
-            noteAnimations(layer, clock);
+            noteAnimations(layer, clock, parentToWindow);
     }
     const double opacity = parentOpacity * std::clamp(state->opacity, 0.0, 1.0);
     if (state->hidden || !(opacity > 0))
@@ -115,6 +151,16 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
     const AxisTransform toWindow = parentToWindow.after(state->toSuperlayer(parentState));
     if (!toWindow.isInvertible())
         return;
+    if (clip && !layer.sublayers().empty()) {
+        // Skip a subtree that lies wholly outside the visible area: most of a
+        // scrolling row waits beyond the strip's edge.
+        if (const auto extent = cache.extent(layer)) {
+            const QRectF area =
+                toQRectF(toWindow.apply(extent->united(state->bounds))).adjusted(-1, -1, 1, 1);
+            if (!clip->intersects(area))
+                return;
+        }
+    }
 
     std::vector<DisplayItem>* target = &out;
     DisplayItem group;
@@ -136,9 +182,19 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         const QRectF bounds = toQRectF(toWindow.apply(state->bounds));
         subClip = subClip ? subClip->intersected(bounds) : bounds;
     }
-    if (!subClip || !subClip->isEmpty())
-        for (const Layer* sublayer : layer.sublayersInPaintOrder())
-            visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+    if (!subClip || !subClip->isEmpty()) {
+        const auto& sublayers = layer.sublayers();
+        const bool stacked = std::any_of(sublayers.begin(), sublayers.end(), [&](const auto& sub) {
+            return sub->zPosition() != sublayers[0]->zPosition();
+        });
+        if (stacked) {
+            for (const Layer* sublayer : layer.sublayersInPaintOrder())
+                visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+        } else {
+            for (const auto& sublayer : sublayers)
+                visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+        }
+    }
 
     if (layer.mask()) {
         if (group.children.empty() || group.mask.empty())
@@ -240,7 +296,7 @@ void Walk::drawRaster(const Layer& layer, const LayerState& state, const AxisTra
     // that moving it reuses the raster.
     const double sx = toWindow.sx * dpr;
     const double sy = toWindow.sy * dpr;
-    RasterCache::Entry& entry = cache.entry(&layer);
+    PaintCache::Raster& entry = cache.raster(&layer);
     const bool isShape = state.kind == LayerKind::shape;
     const bool same =
         entry.scaleX == sx && entry.scaleY == sy && entry.state.kind == state.kind &&
@@ -300,6 +356,7 @@ void Walk::drawRaster(const Layer& layer, const LayerState& state, const AxisTra
         }
     }
     entry.frame = cache.frame();
+    entry.revision = layer.revision();
 
     // Place the raster: the layer's origin on the device, snapped to whole pixels.
     const Point origin = toWindow.apply(Point{0, 0});
@@ -392,21 +449,52 @@ void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr) {
 
 } // namespace
 
-void RasterCache::dropUnused() {
-    std::erase_if(m_entries, [&](const auto& pair) { return pair.second.frame != m_frame; });
+void PaintCache::dropUnused() {
+    std::erase_if(m_rasters, [&](const auto& pair) { return pair.second.frame != m_frame; });
+    std::erase_if(m_extents, [&](const auto& pair) { return pair.second.frame != m_frame; });
+}
+
+std::optional<Rect> PaintCache::extent(const Layer& layer) {
+    Extent& entry = m_extents[&layer];
+    entry.frame = m_frame;
+    if (entry.subtreeRevision == layer.subtreeRevision())
+        return entry.bounds;
+    const LayerState& state = layer.model();
+    std::optional<Rect> bounds = state.bounds;
+    if (state.kind == LayerKind::shape && !state.path.isEmpty()) {
+        const double margin = state.lineWidth / 2 + 1;
+        bounds = bounds->united(state.path.boundingBox().insetBy(-margin, -margin));
+    }
+    if (!state.masksToBounds) {
+        for (const auto& sublayer : layer.sublayers()) {
+            // A moving sublayer may be anywhere: the extent is unknown until it rests.
+            const auto inner = sublayer->hasAnimations() ? std::nullopt : extent(*sublayer);
+            if (!inner) {
+                bounds.reset();
+                break;
+            }
+            bounds = bounds->united(sublayer->model().toSuperlayer(&state).apply(*inner));
+        }
+    }
+    // The lookups above may have rehashed the map.
+    Extent& stored = m_extents[&layer];
+    stored.subtreeRevision = layer.subtreeRevision();
+    stored.bounds = bounds;
+    stored.frame = m_frame;
+    return bounds;
 }
 
 DisplayList DisplayList::build(const Layer& root, double mediaTime, QSizeF size, qreal devicePixelRatio,
-                               RasterCache& cache) {
+                               PaintCache& cache) {
     cache.beginFrame();
-    Walk walk{mediaTime, devicePixelRatio, cache, false, std::nullopt};
+    Walk walk{mediaTime, devicePixelRatio, cache, 0, std::nullopt};
     DisplayList list;
     list.m_size = size;
     // The root's space has y up from the window's bottom edge.
     const AxisTransform windowFlip{1, -1, 0, size.height()};
     walk.visit(root, nullptr, windowFlip, Walk::Clock{}, 1, QRectF(QPointF(0, 0), size), list.m_items);
     cache.dropUnused();
-    list.m_animating = walk.animating;
+    list.m_frameRate = walk.frameRate;
     list.m_nextStart = walk.nextStart;
     return list;
 }
@@ -414,50 +502,73 @@ DisplayList DisplayList::build(const Layer& root, double mediaTime, QSizeF size,
 QRegion DisplayList::damageSince(const DisplayList& previous) const {
     if (previous.m_size != m_size)
         return QRegion(QRectF(QPointF(0, 0), m_size).toAlignedRect());
-    struct Key {
-        const Layer* layer;
-        int part;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return mix(std::hash<const void*>{}(k.layer), size_t(k.part));
+    std::vector<QRect> rects;
+    const auto changed = [&](const DisplayItem& before, const DisplayItem& now) {
+        if (before.signature != now.signature || before.damage != now.damage) {
+            rects.push_back(before.damage);
+            rects.push_back(now.damage);
         }
     };
-    std::unordered_map<Key, std::pair<size_t, const DisplayItem*>, KeyHash> before;
-    before.reserve(previous.m_items.size());
-    for (size_t i = 0; i < previous.m_items.size(); ++i) {
-        const auto& item = previous.m_items[i];
-        before.emplace(Key{item.layer, item.part}, std::pair{i, &item});
+    const auto sameKey = [](const DisplayItem& a, const DisplayItem& b) {
+        return a.layer == b.layer && a.part == b.part;
+    };
+    const bool sameOrder = previous.m_items.size() == m_items.size() &&
+                           std::equal(m_items.begin(), m_items.end(), previous.m_items.begin(), sameKey);
+    if (sameOrder) {
+        // The usual frame: the same things in the same order, some of them moved.
+        for (size_t i = 0; i < m_items.size(); ++i)
+            changed(previous.m_items[i], m_items[i]);
+    } else {
+        struct Key {
+            const Layer* layer;
+            int part;
+            bool operator==(const Key&) const = default;
+        };
+        struct KeyHash {
+            size_t operator()(const Key& k) const {
+                return mix(std::hash<const void*>{}(k.layer), size_t(k.part));
+            }
+        };
+        std::unordered_map<Key, size_t, KeyHash> before;
+        before.reserve(previous.m_items.size());
+        for (size_t i = 0; i < previous.m_items.size(); ++i)
+            before.emplace(Key{previous.m_items[i].layer, previous.m_items[i].part}, i);
+        size_t lastIndex = 0;
+        bool reordered = false;
+        for (const auto& item : m_items) {
+            const auto found = before.find(Key{item.layer, item.part});
+            if (found == before.end()) {
+                rects.push_back(item.damage);
+                continue;
+            }
+            const size_t index = found->second;
+            reordered = reordered || index < lastIndex;
+            lastIndex = index;
+            changed(previous.m_items[index], item);
+            before.erase(found);
+        }
+        for (const auto& [key, index] : before)
+            rects.push_back(previous.m_items[index].damage);
+        if (reordered) {
+            // A change of stacking order: repaint everything either list covers.
+            for (const auto& item : m_items)
+                rects.push_back(item.damage);
+            for (const auto& item : previous.m_items)
+                rects.push_back(item.damage);
+        }
     }
+    std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
     QRegion damage;
-    size_t lastIndex = 0;
-    bool reordered = false;
-    for (const auto& item : m_items) {
-        const auto found = before.find(Key{item.layer, item.part});
-        if (found == before.end()) {
-            damage += item.damage;
-            continue;
-        }
-        const auto [index, old] = found->second;
-        if (index < lastIndex)
-            reordered = true;
-        lastIndex = index;
-        if (old->signature != item.signature || old->damage != item.damage) {
-            damage += old->damage;
-            damage += item.damage;
-        }
-        before.erase(found);
+    if (rects.size() > maximumDamageRects) {
+        // Many small changes (a whole row sliding): one rectangle around them
+        // paints faster than a region of many.
+        QRect all;
+        for (const QRect& r : rects)
+            all = all.united(r);
+        return QRegion(all);
     }
-    for (const auto& [key, entry] : before)
-        damage += entry.second->damage;
-    if (reordered) {
-        // A change of stacking order: repaint everything either list covers.
-        for (const auto& item : m_items)
-            damage += item.damage;
-        for (const auto& item : previous.m_items)
-            damage += item.damage;
-    }
+    for (const QRect& r : rects)
+        damage += r;
     return damage;
 }
 

@@ -16,29 +16,42 @@ class QPainter;
 
 namespace corvane {
 
-// Rasterised shape and gradient layers, kept between frames so that a layer
-// that only moves is never drawn again. Keyed by layer; an entry is reused while
-// what it drew (outline, colours, size, scale) is unchanged, and entries of
-// layers not seen in a frame are dropped. Main thread only.
-class RasterCache {
+// What the compositor keeps between frames: rasterised shape and gradient
+// layers, so that a layer that only moves is never drawn again, and the extent
+// of each subtree, so that a subtree wholly outside the visible area is skipped
+// without visiting its layers. Keyed by layer and checked against the layer's
+// revisions; entries of layers not seen in a frame are dropped. Main thread only.
+class PaintCache {
 public:
-    struct Entry {
+    struct Raster {
         LayerState state; // the values the raster was made from
+        uint64_t revision = 0;
         double scaleX = 0;
         double scaleY = 0;
         QImage image;
         QPointF offset; // device position of the raster's corner relative to the layer's origin
         uint64_t frame = 0;
     };
+    struct Extent {
+        uint64_t subtreeRevision = 0;
+        // Where the subtree may draw, in the layer's coordinates; none while
+        // something below the layer is animated.
+        std::optional<Rect> bounds;
+        uint64_t frame = 0;
+    };
 
-    Entry& entry(const Layer* layer) { return m_entries[layer]; }
+    Raster& raster(const Layer* layer) { return m_rasters[layer]; }
+    // The extent of the subtree under `layer` by its model values.
+    std::optional<Rect> extent(const Layer& layer);
+
     void beginFrame() { ++m_frame; }
     uint64_t frame() const { return m_frame; }
     void dropUnused();
-    size_t size() const { return m_entries.size(); }
+    size_t rasterCount() const { return m_rasters.size(); }
 
 private:
-    std::unordered_map<const Layer*, Entry> m_entries;
+    std::unordered_map<const Layer*, Raster> m_rasters;
+    std::unordered_map<const Layer*, Extent> m_extents;
     uint64_t m_frame = 0;
 };
 
@@ -74,7 +87,7 @@ public:
     // Flattens the tree under `root`, whose coordinates are the window's with y
     // up, for a window of `size` logical pixels at `devicePixelRatio`.
     static DisplayList build(const Layer& root, double mediaTime, QSizeF size, qreal devicePixelRatio,
-                             RasterCache& cache);
+                             PaintCache& cache);
 
     // The area whose pixels differ between `previous` and this list.
     QRegion damageSince(const DisplayList& previous) const;
@@ -83,13 +96,17 @@ public:
 
     const std::vector<DisplayItem>& items() const { return m_items; }
     // Whether an animation in a visible part of the tree is in its active time.
-    bool isAnimating() const { return m_animating; }
+    bool isAnimating() const { return m_frameRate > 0; }
+    // The frames per second those animations need: as many as the device
+    // pixels per second of the fastest steady slide, or infinity when any other
+    // kind of animation runs (every frame the screen shows); 0 when none runs.
+    double frameRate() const { return m_frameRate; }
     // The media time at which the next animation of a visible part begins.
     std::optional<double> nextStart() const { return m_nextStart; }
 
 private:
     std::vector<DisplayItem> m_items;
-    bool m_animating = false;
+    double m_frameRate = 0;
     std::optional<double> m_nextStart;
     QSizeF m_size;
 };

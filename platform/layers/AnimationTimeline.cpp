@@ -16,6 +16,7 @@ void AnimationTimeline::track(std::shared_ptr<AnimationRecord> record) {
     for (const auto& transaction : record->transactions)
         ++transaction->pendingAnimations;
     m_records.push_back(std::move(record));
+    m_dueKnown = false;
     wake();
 }
 
@@ -25,10 +26,12 @@ void AnimationTimeline::untrack(AnimationRecord& record, double mediaTime) {
     record.removed = true;
     record.removedAt = mediaTime;
     record.layer = nullptr;
+    m_dueKnown = false;
     wake();
 }
 
 void AnimationTimeline::timingChanged() {
+    m_dueKnown = false;
     if (!m_records.empty())
         wake();
 }
@@ -84,6 +87,15 @@ std::optional<double> AnimationTimeline::nextDue(double mediaTime) const {
 void AnimationTimeline::fireDue(double mediaTime) {
     if (m_firing)
         return;
+    // Called every frame: nothing to do until the next event, which only a
+    // change can bring closer.
+    if (!m_dueKnown) {
+        m_due = nextDue(mediaTime);
+        m_dueKnown = true;
+    }
+    if (!m_due || mediaTime < *m_due)
+        return;
+    m_dueKnown = false;
     m_firing = true;
     while (auto event = earliestEvent(mediaTime))
         report(*event);
@@ -92,6 +104,7 @@ void AnimationTimeline::fireDue(double mediaTime) {
 }
 
 void AnimationTimeline::report(const Event& event) {
+    m_dueKnown = false;
     auto record = event.record;
     std::erase(m_records, record);
     record->reported = true;

@@ -75,6 +75,9 @@ private:
     void wake();
 
     std::vector<std::shared_ptr<AnimationRecord>> m_records;
+    // nextDue as last computed, while nothing has changed since.
+    std::optional<double> m_due;
+    bool m_dueKnown = false;
     std::function<void(std::optional<double>)> m_wake;
     bool m_firing = false;
 };

@@ -16,6 +16,13 @@ uint64_t nextAnimationSequence() {
     return ++sequence;
 }
 
+// One counter for all layers, so that a revision never repeats, not even for a
+// new layer that happens to live where an old one did.
+uint64_t nextRevision() {
+    static uint64_t revision = 0;
+    return ++revision;
+}
+
 } // namespace
 
 LayerPtr Layer::make() {
@@ -159,9 +166,13 @@ void Layer::setNullActions(std::set<std::string, std::less<>> keys) {
 }
 
 void Layer::didChange() {
-    for (Layer* layer = this; layer; layer = layer->parent())
+    const uint64_t revision = nextRevision();
+    m_revision = revision;
+    for (Layer* layer = this; layer; layer = layer->parent()) {
+        layer->m_subtreeRevision = revision;
         if (layer->m_observer)
             layer->m_observer->layerTreeDidChange();
+    }
 }
 
 // MARK: - Tree
@@ -203,6 +214,7 @@ void Layer::insertSublayer(const LayerPtr& layer, size_t index) {
     m_sublayers.insert(m_sublayers.begin() + static_cast<std::ptrdiff_t>(index), keep);
     keep->m_superlayer = this;
     didChange();
+    AnimationTimeline::shared().timingChanged();
 }
 
 void Layer::addSublayer(const LayerPtr& layer) {
@@ -214,6 +226,7 @@ void Layer::removeFromSuperlayer() {
         return;
     const LayerPtr keep = shared_from_this();
     detach();
+    AnimationTimeline::shared().timingChanged();
 }
 
 void Layer::removeAllSublayers() {

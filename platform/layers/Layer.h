@@ -168,6 +168,12 @@ public:
     std::vector<Layer*> sublayersInPaintOrder() const;
 
     void setTreeObserver(LayerTreeObserver* observer) { m_observer = observer; }
+    // Changes with every change of this layer's values, sublayers, mask, timing
+    // or animations, and is never the same for two layers; painters compare it to
+    // tell that nothing changed.
+    uint64_t revision() const { return m_revision; }
+    // The same for this layer and everything below it.
+    uint64_t subtreeRevision() const { return m_subtreeRevision; }
 
     // Called by the animation timeline when an animation of this layer has ended.
     void animationFinished(const AnimationRecord& record);
@@ -206,6 +212,8 @@ private:
     std::vector<AnimationEntry> m_animations;
     std::set<std::string, std::less<>> m_nullActions;
     LayerTreeObserver* m_observer = nullptr;
+    uint64_t m_revision;
+    uint64_t m_subtreeRevision;
 };
 
 } // namespace corvane

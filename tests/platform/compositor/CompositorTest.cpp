@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -228,8 +230,59 @@ TEST_F(CompositorTest, RunningAFrameRepaintsTheDamagedRectOnly) {
     EXPECT_FALSE(window->compositor().isFrameRequested());
 }
 
+TEST_F(CompositorTest, SteadySlidesAskForOneFramePerPixel) {
+    PaintCache cache;
+    auto layer = addLayer({0, 0, 10, 10}, Color::white());
+    const auto rateAt = [&](double time, qreal dpr) {
+        return DisplayList::build(*root(), time, QSizeF(200, 100), dpr, cache).frameRate();
+    };
+    EXPECT_EQ(rateAt(0, 1), 0); // nothing runs
+
+    BasicAnimation slide("position.x", 0.0, 100.0, 2.5); // 40 points per second
+    slide.beginTime = 1;
+    layer->addAnimation(slide, "slide");
+    EXPECT_EQ(rateAt(0.5, 1), 0); // not begun
+    EXPECT_DOUBLE_EQ(rateAt(2, 1), 40);
+    EXPECT_DOUBLE_EQ(rateAt(2, 2), 80); // device pixels
+    root()->setSpeed(0.5f);
+    EXPECT_DOUBLE_EQ(rateAt(4, 1), 20); // a slower clock moves it slower
+
+    // Anything that is not a steady slide needs every frame the screen shows.
+    BasicAnimation eased = slide;
+    eased.timingFunction = TimingFunction::easeOut();
+    layer->addAnimation(eased, "slide");
+    EXPECT_EQ(rateAt(4, 1), std::numeric_limits<double>::infinity());
+    layer->removeAnimation("slide");
+    layer->addAnimation(BasicAnimation("opacity", 1.0, 0.0, 100), "fade");
+    EXPECT_EQ(rateAt(4, 1), std::numeric_limits<double>::infinity());
+}
+
+TEST_F(CompositorTest, SubtreesOutsideTheClipAreSkipped) {
+    PaintCache cache;
+    auto strip = addLayer({0, 0, 100, 20}, std::nullopt);
+    strip->setMasksToBounds(true);
+    std::vector<LayerPtr> items;
+    for (int i = 0; i < 10; ++i) {
+        auto item = addLayer({i * 50.0, 0, 50, 20}, std::nullopt, strip);
+        addLayer({0, 0, 10, 10}, Color::white(), item);
+        items.push_back(item);
+    }
+    const auto drawn = [&] {
+        return DisplayList::build(*root(), 0, QSizeF(200, 100), 1, cache).items().size();
+    };
+    EXPECT_EQ(drawn(), 2u);
+    // A sublayer that reaches back into view brings its subtree back.
+    Transaction::withoutActions([&] { items[5]->sublayers().front()->setPosition({-180, 5}); });
+    EXPECT_EQ(drawn(), 3u);
+    // So does one that moves: while it moves its extent is unknown.
+    Transaction::withoutActions([&] { items[5]->sublayers().front()->setPosition({5, 5}); });
+    EXPECT_EQ(drawn(), 2u);
+    items[6]->sublayers().front()->addAnimation(BasicAnimation("position.x", -290.0, -280.0, 10), "slide");
+    EXPECT_EQ(drawn(), 3u);
+}
+
 TEST_F(CompositorTest, MovingShapesReuseTheirRaster) {
-    RasterCache cache;
+    PaintCache cache;
     auto dot = ShapeLayer::make();
     Transaction::withoutActions([&] {
         dot->setFrame({10, 10, 6, 6});
