@@ -29,9 +29,17 @@ namespace corvane {
 // rate, or, while only steady slides run, once per device pixel of movement (a
 // row scrolling at 40 pixels per second needs 40 frames, each moving it by
 // exactly one pixel). Otherwise it sleeps until the next change or until the
-// next animation is due to begin. Per frame
-// it only blits images that already exist: text arrives as images, and shape and
-// gradient layers are rasterised once and reused while they only move.
+// next animation is due to begin. Per frame it only blits images that already
+// exist: text arrives as images, and shape and gradient layers are rasterised
+// once and reused while they only move. Subtrees wholly outside a clipping
+// layer are not visited.
+//
+// How layers look: a layer's opacity multiplies down to its sublayers (a
+// subtree is not flattened first, so overlapping sublayers of a translucent
+// layer show through each other); masking to bounds clips to the bounds'
+// rectangle (the corner radius rounds the background only); contents are drawn
+// upright also in flipped geometry, and images are placed on whole device
+// pixels when drawn at their natural size.
 //
 // While any compositor lives it also keeps the animation timeline's reports
 // flowing (a timer at the next due time), so completions run for layers that
