@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/ItemText.h"
+#include "platform/text/RenderedText.h"
+
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace corvane {
+
+// Text images of one ticker renderer, made once per distinct text and width
+// limit and reused for every occurrence of an item. Everything is rasterised at
+// the cache's scale and line height, with the standard font, the emphasis
+// colours, an opaque background and no tracking; a new scale or height needs a
+// new cache. A sweep drops what was not asked for since the previous sweep.
+// Main thread only.
+class RenderCache {
+public:
+    // Draws a line: segments, height and scale in, the rendered text out.
+    using Rasterize = std::function<RenderedText(const TextLine& segments, double height, double scale,
+                                                 std::optional<double> maxWidth)>;
+
+    // `rasterize` defaults to TextRasterizer::render with the settings above.
+    RenderCache(double scale, double height, Rasterize rasterize = {});
+
+    double scale() const { return m_scale; }
+    double height() const { return m_height; }
+
+    // The text drawn with an optional width limit (truncated with "…" when
+    // wider): from the cache when it holds the same segments and limit, else
+    // rasterised now and kept. Marks the entry as used either way.
+    RenderedText render(const TextLine& segments, std::optional<double> maxWidth);
+
+    // Keeps only the entries used since the previous sweep and starts marking afresh.
+    void sweep();
+
+    size_t entryCount() const { return m_entries.size(); }
+
+private:
+    struct Key {
+        TextLine segments;
+        std::optional<double> maxWidth;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+
+    double m_scale;
+    double m_height;
+    Rasterize m_rasterize;
+    std::unordered_map<Key, RenderedText, KeyHash> m_entries;
+    std::unordered_set<Key, KeyHash> m_used;
+};
+
+} // namespace corvane

@@ -1,0 +1,584 @@
+#include "platform/compositor/DisplayList.h"
+
+#include "platform/compositor/QtConversion.h"
+#include "platform/layers/AnimationGroup.h"
+#include "platform/layers/BasicAnimation.h"
+#include "platform/layers/SpringAnimation.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace corvane {
+
+namespace {
+
+// Beyond this many changed rectangles a frame repaints the one around them all.
+constexpr size_t maximumDamageRects = 16;
+
+size_t mix(size_t seed, size_t value) {
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+size_t mix(size_t seed, double value) {
+    return mix(seed, std::hash<double>{}(value));
+}
+size_t mix(size_t seed, const QRectF& r) {
+    return mix(mix(mix(mix(seed, r.x()), r.y()), r.width()), r.height());
+}
+
+QRect damageOf(const QRectF& target, const std::optional<QRectF>& clip) {
+    // One pixel more on each side covers antialiased edges.
+    QRectF area = target.adjusted(-1, -1, 1, 1);
+    if (clip)
+        area = area.intersected(*clip);
+    return area.toAlignedRect();
+}
+
+double snap(double value, qreal dpr) {
+    return std::round(value * dpr) / dpr;
+}
+
+bool animates(const Animation& animation, std::string_view keyPath) {
+    if (const auto* property = dynamic_cast<const PropertyAnimation*>(&animation))
+        return property->keyPath == keyPath;
+    if (const auto* group = dynamic_cast<const AnimationGroup*>(&animation))
+        return std::any_of(group->animations.begin(), group->animations.end(),
+                           [&](const auto& member) { return member && animates(*member, keyPath); });
+    return false;
+}
+
+struct Walk {
+    double mediaTime;
+    qreal dpr;
+    PaintCache& cache;
+    // Frames per second the running animations need: a steady slide needs one
+    // frame per device pixel it moves; anything else every frame the screen shows.
+    double frameRate = 0;
+    std::optional<double> nextStart;
+
+    // Local time of a layer is slope × media time + offset.
+    struct Clock {
+        double slope = 1;
+        double offset = 0;
+        double at(double media) const { return slope * media + offset; }
+    };
+
+    void visit(const Layer& layer, const LayerState* parentState, const AxisTransform& parentToWindow,
+               const Clock& parentClock, double parentOpacity, const std::optional<QRectF>& clip,
+               std::vector<DisplayItem>& out);
+
+    void noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow);
+    void drawOwn(const Layer& layer, const LayerState& state, const AxisTransform& toWindow, double opacity,
+                 const std::optional<QRectF>& clip, std::vector<DisplayItem>& out);
+    void drawContents(const Layer& layer, const LayerState& state, const QRectF& boundsRect, double opacity,
+                      const std::optional<QRectF>& clip, std::vector<DisplayItem>& out);
+    void drawRaster(const Layer& layer, const LayerState& state, const AxisTransform& toWindow,
+                    double opacity, const std::optional<QRectF>& clip, std::vector<DisplayItem>& out);
+};
+
+// Device pixels per second of an animation that slides a layer at a constant
+// speed; none for any other animation.
+std::optional<double> slideSpeed(const Animation& animation, double rate, const AxisTransform& parentToWindow,
+                                 qreal dpr) {
+    const auto* basic = dynamic_cast<const BasicAnimation*>(&animation);
+    if (!basic || dynamic_cast<const SpringAnimation*>(&animation) || !basic->from || !basic->to)
+        return std::nullopt;
+    if (basic->timingFunction && *basic->timingFunction != TimingFunction::linear())
+        return std::nullopt;
+    const double seconds = basic->activeDuration();
+    double dx = 0;
+    double dy = 0;
+    if (basic->keyPath == "position.x") {
+        dx = std::get<double>(*basic->to) - std::get<double>(*basic->from);
+    } else if (basic->keyPath == "position.y") {
+        dy = std::get<double>(*basic->to) - std::get<double>(*basic->from);
+    } else if (basic->keyPath == "position") {
+        const Point delta = std::get<Point>(*basic->to) - std::get<Point>(*basic->from);
+        dx = delta.x;
+        dy = delta.y;
+    } else {
+        return std::nullopt;
+    }
+    const double perSecond = std::abs(rate) / seconds;
+    return std::max(std::abs(dx * parentToWindow.sx), std::abs(dy * parentToWindow.sy)) * dpr * perSecond;
+}
+
+void Walk::noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow) {
+    const double local = clock.at(mediaTime);
+    layer.forEachAnimation([&](const Animation& animation) {
+        const double rate = clock.slope * static_cast<double>(animation.speed);
+        if (rate == 0)
+            return; // frozen: nothing moves until the timing changes
+        const double t = animation.ownTime(local);
+        const double end = animation.activeDuration();
+        if (rate > 0 && t < 0) {
+            const double start = mediaTime - t / rate;
+            if (!nextStart || start < *nextStart)
+                nextStart = start;
+        } else if (t >= 0 && t < end) {
+            const auto speed = slideSpeed(animation, rate, parentToWindow, dpr);
+            frameRate = std::max(frameRate, speed ? *speed : std::numeric_limits<double>::infinity());
+        }
+    });
+}
+
+void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTransform& parentToWindow,
+                 const Clock& parentClock, double parentOpacity, const std::optional<QRectF>& clip,
+                 std::vector<DisplayItem>& out) {
+    const double speed = static_cast<double>(layer.speed());
+    const Clock clock{parentClock.slope * speed,
+                      (parentClock.offset - layer.beginTime()) * speed + layer.timeOffset()};
+    LayerState presented;
+    const LayerState* state = &layer.model();
+    if (layer.hasAnimations()) {
+        presented = layer.model();
+        layer.applyAnimations(presented, clock.at(mediaTime));
+        state = &presented;
+        // A hidden layer's motion shows only if something may unhide it.
+        bool mayShow = !state->hidden;
+        layer.forEachAnimation(
+            [&](const Animation& animation) { mayShow = mayShow || animates(animation, "hidden"); });
+        if (mayShow)
+            noteAnimations(layer, clock, parentToWindow);
+    }
+    const double opacity = parentOpacity * std::clamp(state->opacity, 0.0, 1.0);
+    if (state->hidden || !(opacity > 0))
+        return;
+    const AxisTransform toWindow = parentToWindow.after(state->toSuperlayer(parentState));
+    if (!toWindow.isInvertible())
+        return;
+    if (clip && !layer.sublayers().empty()) {
+        // Skip a subtree that lies wholly outside the visible area: most of a
+        // scrolling row waits beyond the strip's edge.
+        if (const auto extent = cache.extent(layer)) {
+            const QRectF area =
+                toQRectF(toWindow.apply(extent->united(state->bounds))).adjusted(-1, -1, 1, 1);
+            if (!clip->intersects(area))
+                return;
+        }
+    }
+
+    std::vector<DisplayItem>* target = &out;
+    DisplayItem group;
+    if (const auto& mask = layer.mask()) {
+        // The masked layer is painted on its own and cut by its mask; its
+        // clip applies to the composed result.
+        group.kind = DisplayItem::Kind::group;
+        group.layer = &layer;
+        group.part = 3;
+        group.clip = clip;
+        visit(*mask, state, toWindow, clock, 1, std::nullopt, group.mask);
+        target = &group.children;
+    }
+    const std::optional<QRectF> innerClip = layer.mask() ? std::nullopt : clip;
+    drawOwn(layer, *state, toWindow, opacity, innerClip, *target);
+
+    std::optional<QRectF> subClip = innerClip;
+    if (state->masksToBounds) {
+        const QRectF bounds = toQRectF(toWindow.apply(state->bounds));
+        subClip = subClip ? subClip->intersected(bounds) : bounds;
+    }
+    if (!subClip || !subClip->isEmpty()) {
+        const auto& sublayers = layer.sublayers();
+        const bool stacked = std::any_of(sublayers.begin(), sublayers.end(), [&](const auto& sub) {
+            return sub->zPosition() != sublayers[0]->zPosition();
+        });
+        if (stacked) {
+            for (const Layer* sublayer : layer.sublayersInPaintOrder())
+                visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+        } else {
+            for (const auto& sublayer : sublayers)
+                visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+        }
+    }
+
+    if (layer.mask()) {
+        if (group.children.empty() || group.mask.empty())
+            return;
+        size_t signature = 7;
+        QRectF area;
+        for (const auto& item : group.children) {
+            signature = mix(signature, item.signature);
+            area = area.united(item.damage);
+        }
+        for (const auto& item : group.mask)
+            signature = mix(signature, mix(item.signature, size_t{1}));
+        group.target = area;
+        group.signature = signature;
+        group.damage = damageOf(area, clip);
+        out.push_back(std::move(group));
+    }
+}
+
+void Walk::drawOwn(const Layer& layer, const LayerState& state, const AxisTransform& toWindow, double opacity,
+                   const std::optional<QRectF>& clip, std::vector<DisplayItem>& out) {
+    const QRectF boundsRect = toQRectF(toWindow.apply(state.bounds));
+    const bool visible = !clip || clip->intersects(boundsRect);
+    if (state.backgroundColor && state.backgroundColor->alpha > 0 && visible && !boundsRect.isEmpty()) {
+        DisplayItem item;
+        item.kind = DisplayItem::Kind::fill;
+        item.layer = &layer;
+        item.part = 0;
+        item.target = boundsRect;
+        item.clip = clip;
+        item.opacity = opacity;
+        item.color = toQColor(*state.backgroundColor);
+        item.cornerRadius = state.cornerRadius * std::abs(toWindow.sx);
+        item.signature =
+            mix(mix(mix(mix(size_t{1}, boundsRect), opacity), static_cast<size_t>(item.color.rgba())),
+                item.cornerRadius);
+        item.damage = damageOf(boundsRect, clip);
+        out.push_back(std::move(item));
+    }
+    switch (state.kind) {
+    case LayerKind::plain:
+        if (state.contents && visible)
+            drawContents(layer, state, boundsRect, opacity, clip, out);
+        break;
+    case LayerKind::shape:
+        if (!state.path.isEmpty() && (state.fillColor || state.strokeColor))
+            drawRaster(layer, state, toWindow, opacity, clip, out);
+        break;
+    case LayerKind::gradient:
+        if (!state.colors.empty() && visible && !boundsRect.isEmpty())
+            drawRaster(layer, state, toWindow, opacity, clip, out);
+        break;
+    }
+}
+
+void Walk::drawContents(const Layer& layer, const LayerState& state, const QRectF& boundsRect, double opacity,
+                        const std::optional<QRectF>& clip, std::vector<DisplayItem>& out) {
+    const Image& image = *state.contents;
+    QRectF target = boundsRect;
+    if (state.contentsGravity != ContentsGravity::resize && state.bounds.width() > 0 &&
+        state.bounds.height() > 0) {
+        // The image keeps its natural size in points, scaled as the layer is;
+        // contents are always shown upright, so "bottom" is the lower edge on screen.
+        const double width = image.width() / state.contentsScale * boundsRect.width() / state.bounds.width();
+        const double height =
+            image.height() / state.contentsScale * boundsRect.height() / state.bounds.height();
+        if (state.contentsGravity == ContentsGravity::center)
+            target = QRectF(boundsRect.center().x() - width / 2, boundsRect.center().y() - height / 2, width,
+                            height);
+        else
+            target = QRectF(boundsRect.left(), boundsRect.bottom() - height, width, height);
+    }
+    // Drawn one image pixel per device pixel when the sizes agree, snapped to the
+    // pixel grid so that text stays sharp and the blit needs no scaling.
+    const QSizeF devicePixels = target.size() * dpr;
+    if (std::abs(devicePixels.width() - image.width()) < 0.5 &&
+        std::abs(devicePixels.height() - image.height()) < 0.5)
+        target =
+            QRectF(snap(target.x(), dpr), snap(target.y(), dpr), image.width() / dpr, image.height() / dpr);
+    if (clip && !clip->intersects(target))
+        return;
+    DisplayItem item;
+    item.kind = DisplayItem::Kind::image;
+    item.layer = &layer;
+    item.part = 1;
+    item.target = target;
+    item.clip = clip;
+    item.opacity = opacity;
+    item.contents = state.contents;
+    item.signature =
+        mix(mix(mix(size_t{2}, target), opacity), reinterpret_cast<size_t>(state.contents.get()));
+    item.damage = damageOf(target, clip);
+    out.push_back(std::move(item));
+}
+
+void Walk::drawRaster(const Layer& layer, const LayerState& state, const AxisTransform& toWindow,
+                      double opacity, const std::optional<QRectF>& clip, std::vector<DisplayItem>& out) {
+    // Rasterised at the layer's scale on the device, apart from its position, so
+    // that moving it reuses the raster.
+    const double sx = toWindow.sx * dpr;
+    const double sy = toWindow.sy * dpr;
+    PaintCache::Raster& entry = cache.raster(&layer);
+    const bool isShape = state.kind == LayerKind::shape;
+    const bool same =
+        entry.scaleX == sx && entry.scaleY == sy && entry.state.kind == state.kind &&
+        (isShape
+             ? entry.state.path == state.path && entry.state.fillColor == state.fillColor &&
+                   entry.state.strokeColor == state.strokeColor && entry.state.lineWidth == state.lineWidth
+             : entry.state.colors == state.colors && entry.state.startPoint == state.startPoint &&
+                   entry.state.endPoint == state.endPoint && entry.state.bounds == state.bounds);
+    if (!same || entry.image.isNull()) {
+        const AxisTransform scaleOnly{sx, sy, 0, 0};
+        entry.state = state;
+        entry.state.contents.reset();
+        entry.scaleX = sx;
+        entry.scaleY = sy;
+        if (isShape) {
+            const QPainterPath path = toQPainterPath(state.path, scaleOnly);
+            const double stroke =
+                state.strokeColor ? state.lineWidth * std::max(std::abs(sx), std::abs(sy)) : 0;
+            const QRectF area = path.boundingRect().adjusted(-stroke / 2 - 1, -stroke / 2 - 1, stroke / 2 + 1,
+                                                             stroke / 2 + 1);
+            const QPoint corner(static_cast<int>(std::floor(area.left())),
+                                static_cast<int>(std::floor(area.top())));
+            const QSize size(static_cast<int>(std::ceil(area.right())) - corner.x(),
+                             static_cast<int>(std::ceil(area.bottom())) - corner.y());
+            entry.image = QImage(size.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+            entry.image.fill(Qt::transparent);
+            entry.offset = corner;
+            QPainter painter(&entry.image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-corner);
+            if (state.fillColor)
+                painter.fillPath(path, toQColor(*state.fillColor));
+            if (state.strokeColor && state.lineWidth > 0)
+                painter.strokePath(path, QPen(toQColor(*state.strokeColor), stroke));
+        } else {
+            const QRectF area = toQRectF(scaleOnly.apply(state.bounds));
+            const QPoint corner(static_cast<int>(std::floor(area.left())),
+                                static_cast<int>(std::floor(area.top())));
+            const QSize size(std::max(1, static_cast<int>(std::ceil(area.right())) - corner.x()),
+                             std::max(1, static_cast<int>(std::ceil(area.bottom())) - corner.y()));
+            entry.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            entry.image.fill(Qt::transparent);
+            entry.offset = corner;
+            const auto unitToDevice = [&](Point unit) {
+                const Point local{state.bounds.origin.x + unit.x * state.bounds.size.width,
+                                  state.bounds.origin.y + unit.y * state.bounds.size.height};
+                const Point device = scaleOnly.apply(local);
+                return QPointF(device.x - corner.x(), device.y - corner.y());
+            };
+            QLinearGradient gradient(unitToDevice(state.startPoint), unitToDevice(state.endPoint));
+            const size_t count = state.colors.size();
+            for (size_t i = 0; i < count; ++i)
+                gradient.setColorAt(count == 1 ? 0 : static_cast<double>(i) / static_cast<double>(count - 1),
+                                    toQColor(state.colors[i]));
+            QPainter painter(&entry.image);
+            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), gradient);
+        }
+    }
+    entry.frame = cache.frame();
+    entry.revision = layer.revision();
+
+    // Place the raster: the layer's origin on the device, snapped to whole pixels.
+    const Point origin = toWindow.apply(Point{0, 0});
+    const double left = std::round(origin.x * dpr) + entry.offset.x();
+    const double top = std::round(origin.y * dpr) + entry.offset.y();
+    const QRectF target(left / dpr, top / dpr, entry.image.width() / dpr, entry.image.height() / dpr);
+    if (clip && !clip->intersects(target))
+        return;
+    DisplayItem item;
+    item.kind = DisplayItem::Kind::image;
+    item.layer = &layer;
+    item.part = 2;
+    item.target = target;
+    item.clip = clip;
+    item.opacity = opacity;
+    item.raster = entry.image;
+    item.signature = mix(mix(mix(size_t{3}, target), opacity), static_cast<size_t>(entry.image.cacheKey()));
+    item.damage = damageOf(target, clip);
+    out.push_back(std::move(item));
+}
+
+void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr);
+
+void paintItems(QPainter& painter, const std::vector<DisplayItem>& items, const QRect& area, qreal dpr) {
+    for (const auto& item : items)
+        if (item.damage.intersects(area))
+            paintItem(painter, item, dpr);
+}
+
+void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr) {
+    const bool clips = item.clip && !item.clip->contains(item.target);
+    if (clips) {
+        painter.save();
+        painter.setClipRect(*item.clip, Qt::IntersectClip);
+    }
+    painter.setOpacity(item.opacity);
+    switch (item.kind) {
+    case DisplayItem::Kind::fill:
+        if (item.cornerRadius > 0) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(item.color);
+            painter.drawRoundedRect(item.target, item.cornerRadius, item.cornerRadius);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        } else {
+            painter.fillRect(item.target, item.color);
+        }
+        break;
+    case DisplayItem::Kind::image: {
+        const QImage image = item.contents ? wrapImage(*item.contents) : item.raster;
+        const bool exact = std::abs(item.target.width() * dpr - image.width()) < 0.01 &&
+                           std::abs(item.target.height() * dpr - image.height()) < 0.01;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+        painter.drawImage(item.target, image);
+        break;
+    }
+    case DisplayItem::Kind::group: {
+        // Paint the layer and its mask apart, keep the layer where the mask has
+        // alpha, then lay the result down.
+        const QRect area = item.damage;
+        if (area.isEmpty())
+            break;
+        QImage content(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        content.setDevicePixelRatio(dpr);
+        content.fill(Qt::transparent);
+        QImage mask = content.copy();
+        {
+            QPainter p(&content);
+            p.translate(-area.topLeft());
+            paintItems(p, item.children, area, dpr);
+        }
+        {
+            QPainter p(&mask);
+            p.translate(-area.topLeft());
+            paintItems(p, item.mask, area, dpr);
+        }
+        {
+            QPainter p(&content);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, mask);
+        }
+        painter.setOpacity(1);
+        painter.drawImage(area.topLeft(), content);
+        break;
+    }
+    }
+    if (clips)
+        painter.restore();
+}
+
+} // namespace
+
+void PaintCache::dropUnused() {
+    std::erase_if(m_rasters, [&](const auto& pair) { return pair.second.frame != m_frame; });
+    std::erase_if(m_extents, [&](const auto& pair) { return pair.second.frame != m_frame; });
+}
+
+std::optional<Rect> PaintCache::extent(const Layer& layer) {
+    Extent& entry = m_extents[&layer];
+    entry.frame = m_frame;
+    if (entry.subtreeRevision == layer.subtreeRevision())
+        return entry.bounds;
+    const LayerState& state = layer.model();
+    std::optional<Rect> bounds = state.bounds;
+    if (state.kind == LayerKind::shape && !state.path.isEmpty()) {
+        const double margin = state.lineWidth / 2 + 1;
+        bounds = bounds->united(state.path.boundingBox().insetBy(-margin, -margin));
+    }
+    if (!state.masksToBounds) {
+        for (const auto& sublayer : layer.sublayers()) {
+            // A moving sublayer may be anywhere: the extent is unknown until it rests.
+            const auto inner = sublayer->hasAnimations() ? std::nullopt : extent(*sublayer);
+            if (!inner) {
+                bounds.reset();
+                break;
+            }
+            bounds = bounds->united(sublayer->model().toSuperlayer(&state).apply(*inner));
+        }
+    }
+    // The lookups above may have rehashed the map.
+    Extent& stored = m_extents[&layer];
+    stored.subtreeRevision = layer.subtreeRevision();
+    stored.bounds = bounds;
+    stored.frame = m_frame;
+    return bounds;
+}
+
+DisplayList DisplayList::build(const Layer& root, double mediaTime, QSizeF size, qreal devicePixelRatio,
+                               PaintCache& cache) {
+    cache.beginFrame();
+    Walk walk{mediaTime, devicePixelRatio, cache, 0, std::nullopt};
+    DisplayList list;
+    list.m_size = size;
+    // The root's space has y up from the window's bottom edge.
+    const AxisTransform windowFlip{1, -1, 0, size.height()};
+    walk.visit(root, nullptr, windowFlip, Walk::Clock{}, 1, QRectF(QPointF(0, 0), size), list.m_items);
+    cache.dropUnused();
+    list.m_frameRate = walk.frameRate;
+    list.m_nextStart = walk.nextStart;
+    return list;
+}
+
+QRegion DisplayList::damageSince(const DisplayList& previous) const {
+    if (previous.m_size != m_size)
+        return QRegion(QRectF(QPointF(0, 0), m_size).toAlignedRect());
+    std::vector<QRect> rects;
+    const auto changed = [&](const DisplayItem& before, const DisplayItem& now) {
+        if (before.signature != now.signature || before.damage != now.damage) {
+            rects.push_back(before.damage);
+            rects.push_back(now.damage);
+        }
+    };
+    const auto sameKey = [](const DisplayItem& a, const DisplayItem& b) {
+        return a.layer == b.layer && a.part == b.part;
+    };
+    const bool sameOrder = previous.m_items.size() == m_items.size() &&
+                           std::equal(m_items.begin(), m_items.end(), previous.m_items.begin(), sameKey);
+    if (sameOrder) {
+        // The usual frame: the same things in the same order, some of them moved.
+        for (size_t i = 0; i < m_items.size(); ++i)
+            changed(previous.m_items[i], m_items[i]);
+    } else {
+        struct Key {
+            const Layer* layer;
+            int part;
+            bool operator==(const Key&) const = default;
+        };
+        struct KeyHash {
+            size_t operator()(const Key& k) const {
+                return mix(std::hash<const void*>{}(k.layer), size_t(k.part));
+            }
+        };
+        std::unordered_map<Key, size_t, KeyHash> before;
+        before.reserve(previous.m_items.size());
+        for (size_t i = 0; i < previous.m_items.size(); ++i)
+            before.emplace(Key{previous.m_items[i].layer, previous.m_items[i].part}, i);
+        size_t lastIndex = 0;
+        bool reordered = false;
+        for (const auto& item : m_items) {
+            const auto found = before.find(Key{item.layer, item.part});
+            if (found == before.end()) {
+                rects.push_back(item.damage);
+                continue;
+            }
+            const size_t index = found->second;
+            reordered = reordered || index < lastIndex;
+            lastIndex = index;
+            changed(previous.m_items[index], item);
+            before.erase(found);
+        }
+        for (const auto& [key, index] : before)
+            rects.push_back(previous.m_items[index].damage);
+        if (reordered) {
+            // A change of stacking order: repaint everything either list covers.
+            for (const auto& item : m_items)
+                rects.push_back(item.damage);
+            for (const auto& item : previous.m_items)
+                rects.push_back(item.damage);
+        }
+    }
+    std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
+    QRegion damage;
+    if (rects.size() > maximumDamageRects) {
+        // Many small changes (a whole row sliding): one rectangle around them
+        // paints faster than a region of many.
+        QRect all;
+        for (const QRect& r : rects)
+            all = all.united(r);
+        return QRegion(all);
+    }
+    for (const QRect& r : rects)
+        damage += r;
+    return damage;
+}
+
+void DisplayList::paint(QPainter& painter, const QRegion& region) const {
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QRect bounds = region.boundingRect();
+    for (const auto& item : m_items)
+        if (item.damage.intersects(bounds) && region.intersects(item.damage))
+            paintItem(painter, item, dpr);
+    painter.setOpacity(1);
+}
+
+} // namespace corvane

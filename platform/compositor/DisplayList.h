@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/layers/Layer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace corvane {
+
+// What the compositor keeps between frames: rasterised shape and gradient
+// layers, so that a layer that only moves is never drawn again, and the extent
+// of each subtree, so that a subtree wholly outside the visible area is skipped
+// without visiting its layers. Keyed by layer and checked against the layer's
+// revisions; entries of layers not seen in a frame are dropped. Main thread only.
+class PaintCache {
+public:
+    struct Raster {
+        LayerState state; // the values the raster was made from
+        uint64_t revision = 0;
+        double scaleX = 0;
+        double scaleY = 0;
+        QImage image;
+        QPointF offset; // device position of the raster's corner relative to the layer's origin
+        uint64_t frame = 0;
+    };
+    struct Extent {
+        uint64_t subtreeRevision = 0;
+        // Where the subtree may draw, in the layer's coordinates; none while
+        // something below the layer is animated.
+        std::optional<Rect> bounds;
+        uint64_t frame = 0;
+    };
+
+    Raster& raster(const Layer* layer) { return m_rasters[layer]; }
+    // The extent of the subtree under `layer` by its model values.
+    std::optional<Rect> extent(const Layer& layer);
+
+    void beginFrame() { ++m_frame; }
+    uint64_t frame() const { return m_frame; }
+    void dropUnused();
+    size_t rasterCount() const { return m_rasters.size(); }
+
+private:
+    std::unordered_map<const Layer*, Raster> m_rasters;
+    std::unordered_map<const Layer*, Extent> m_extents;
+    uint64_t m_frame = 0;
+};
+
+// One thing to paint, in the window's logical coordinates (y down).
+struct DisplayItem {
+    enum class Kind { fill, image, group };
+
+    Kind kind = Kind::fill;
+    const Layer* layer = nullptr;
+    int part = 0; // tells apart the items of one layer
+    QRectF target;
+    std::optional<QRectF> clip;
+    double opacity = 1;
+    // fill
+    QColor color;
+    double cornerRadius = 0;
+    // image: either an image of the layer kit or a cached raster
+    ImagePtr contents;
+    QImage raster;
+    // group: a masked layer, painted offscreen and cut by its mask
+    std::vector<DisplayItem> children;
+    std::vector<DisplayItem> mask;
+
+    // Where the item may change pixels, and a digest of how it looks.
+    QRect damage;
+    size_t signature = 0;
+};
+
+// A layer tree flattened for one media time: the items to paint in order,
+// whether anything is moving, and when the next animation starts. Main thread.
+class DisplayList {
+public:
+    // Flattens the tree under `root`, whose coordinates are the window's with y
+    // up, for a window of `size` logical pixels at `devicePixelRatio`.
+    static DisplayList build(const Layer& root, double mediaTime, QSizeF size, qreal devicePixelRatio,
+                             PaintCache& cache);
+
+    // The area whose pixels differ between `previous` and this list.
+    QRegion damageSince(const DisplayList& previous) const;
+    // Paints the items that meet `region` over what is there.
+    void paint(QPainter& painter, const QRegion& region) const;
+
+    const std::vector<DisplayItem>& items() const { return m_items; }
+    // Whether an animation in a visible part of the tree is in its active time.
+    bool isAnimating() const { return m_frameRate > 0; }
+    // The frames per second those animations need: as many as the device
+    // pixels per second of the fastest steady slide, or infinity when any other
+    // kind of animation runs (every frame the screen shows); 0 when none runs.
+    double frameRate() const { return m_frameRate; }
+    // The media time at which the next animation of a visible part begins.
+    std::optional<double> nextStart() const { return m_nextStart; }
+
+private:
+    std::vector<DisplayItem> m_items;
+    double m_frameRate = 0;
+    std::optional<double> m_nextStart;
+    QSizeF m_size;
+};
+
+} // namespace corvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/layers/Color.h"
+#include "platform/layers/Geometry.h"
+#include "platform/layers/Image.h"
+#include "platform/layers/Path.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+
+namespace corvane {
+
+// The one place where the layer kit's values meet Qt's.
+
+QColor toQColor(const Color& color);
+QRectF toQRectF(const Rect& rect);
+// The outline mapped through `map` (for instance into y-down device pixels).
+QPainterPath toQPainterPath(const Path& path, const AxisTransform& map);
+
+// A QImage over the pixels of `image`, without copying: valid only while the
+// image lives. Opaque images are RGB32, the others premultiplied ARGB32.
+QImage wrapImage(const Image& image);
+// A writable QImage over the pixels of an image that is still being made.
+QImage wrapMutableImage(Image& image);
+
+} // namespace corvane

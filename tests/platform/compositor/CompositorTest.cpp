@@ -1,0 +1,311 @@
+#include "platform/compositor/Compositor.h"
+#include "platform/compositor/LayerHostWindow.h"
+#include "platform/layers/BasicAnimation.h"
+#include "platform/layers/GradientLayer.h"
+#include "platform/layers/ShapeLayer.h"
+#include "platform/layers/Transaction.h"
+#include "tests/support/ManualMediaClock.h"
+#include "tests/support/QtTestApplication.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+// A shown 200 × 100 window on the offscreen platform, painted on black, with a
+// manual media clock.
+class CompositorTest : public ::testing::Test {
+protected:
+    CompositorTest() {
+        testing::qtTestApplication();
+        window = std::make_unique<LayerHostWindow>();
+        window->resize(200, 100);
+        window->compositor().setClearColor(Qt::black);
+        window->show();
+    }
+
+    LayerPtr addLayer(const Rect& frame, std::optional<Color> background, const LayerPtr& parent = nullptr) {
+        auto layer = Layer::make();
+        Transaction::withoutActions([&] {
+            layer->setFrame(frame);
+            layer->setBackgroundColor(background);
+            (parent ? parent : root())->addSublayer(layer);
+        });
+        return layer;
+    }
+
+    const LayerPtr& root() const { return window->rootLayer(); }
+    QImage grab() const { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The pixel at a point of the root layer's y-up space.
+    static QColor at(const QImage& image, int x, int yUp) {
+        return image.pixelColor(x, image.height() - 1 - yUp);
+    }
+
+    testing::ManualMediaClock clock{0};
+    std::unique_ptr<LayerHostWindow> window;
+};
+
+std::shared_ptr<Image> solidImage(int width, int height, uint32_t argb) {
+    return std::make_shared<Image>(width, height, true, argb);
+}
+
+TEST_F(CompositorTest, GrabShowsThePaintedLayers) {
+    const auto red = Color{1, 0, 0, 1};
+    addLayer({10, 10, 30, 20}, red); // y up: its bottom edge 10 above the window's
+    auto faded = addLayer({50, 10, 20, 20}, Color::white());
+    Transaction::withoutActions([&] { faded->setOpacity(0.5); });
+    auto hidden = addLayer({80, 10, 20, 20}, Color::white());
+    hidden->setHidden(true);
+
+    // An image at scale 2 keeps its natural size: 8 × 4 pixels show as 4 × 2 points.
+    auto picture = addLayer({110, 10, 8, 4}, std::nullopt);
+    picture->setContents(solidImage(8, 4, Image::argb(255, 0, 255, 0)));
+    picture->setContentsScale(2);
+    picture->setContentsGravity(ContentsGravity::bottomLeft);
+
+    auto clip = addLayer({130, 10, 20, 20}, std::nullopt);
+    clip->setMasksToBounds(true);
+    addLayer({10, 0, 40, 20}, Color{0, 0, 1, 1}, clip); // mostly outside the clip
+
+    auto dot = ShapeLayer::make();
+    Transaction::withoutActions([&] {
+        dot->setFrame({10, 50, 20, 20});
+        dot->setPath(Path::ellipse({0, 0, 20, 20}));
+        dot->setFillColor(Color{1, 1, 0, 1});
+        root()->addSublayer(dot);
+    });
+    auto fade = GradientLayer::make();
+    Transaction::withoutActions([&] {
+        fade->setFrame({50, 50, 100, 10});
+        fade->setColors({Color::white(), Color::white(0)});
+        fade->setStartPoint({0, 0.5});
+        fade->setEndPoint({1, 0.5});
+        root()->addSublayer(fade);
+    });
+
+    const QImage image = grab();
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    struct Probe {
+        const char* name;
+        int x, y;
+        QColor expected;
+    };
+    const Probe probes[] = {
+        {"background", 5, 5, Qt::black},
+        {"red layer inside", 11, 11, Qt::red},
+        {"red layer top row", 20, 29, Qt::red},
+        {"above the red layer", 20, 30, Qt::black},
+        {"half-opaque white", 60, 20, QColor(128, 128, 128)},
+        {"hidden layer", 90, 20, Qt::black},
+        {"image at scale 2", 111, 11, Qt::green},
+        {"image ends at 4 points", 114, 11, Qt::black},
+        {"image is 2 points high", 111, 12, Qt::black},
+        {"clipped child inside", 145, 20, Qt::blue},
+        {"clipped child outside", 155, 20, Qt::black},
+        {"circle centre", 20, 60, Qt::yellow},
+        {"circle corner", 11, 51, Qt::black},
+        {"gradient start", 50, 55, Qt::white},
+        {"gradient end", 149, 55, QColor(3, 3, 3)},
+    };
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(probe.name);
+        const QColor got = at(image, probe.x, probe.y);
+        EXPECT_NEAR(got.red(), probe.expected.red(), 2);
+        EXPECT_NEAR(got.green(), probe.expected.green(), 2);
+        EXPECT_NEAR(got.blue(), probe.expected.blue(), 2);
+    }
+    EXPECT_NEAR(at(image, 100, 55).red(), 128, 4); // halfway along the gradient
+}
+
+TEST_F(CompositorTest, FlippedSublayersAndMasks) {
+    auto content = addLayer({0, 0, 200, 100}, std::nullopt);
+    content->setGeometryFlipped(true);
+    auto row = addLayer({10, 20, 50, 10}, Color{0, 1, 0, 1}, content); // 20 below the top
+    auto picture = addLayer({100, 0, 4, 4}, std::nullopt, content);
+    auto pixels = std::make_shared<Image>(4, 4, true, Image::argb(255, 0, 0, 0));
+    for (int x = 0; x < 4; ++x)
+        pixels->mutableData()[x] = Image::argb(255, 255, 0, 0); // the image's top row is red
+    picture->setContents(pixels);
+
+    auto masked = addLayer({150, 50, 40, 40}, Color::white());
+    auto mask = ShapeLayer::make();
+    mask->setFrame({0, 0, 40, 40});
+    mask->setPath(Path::ellipse({0, 0, 40, 40}));
+    masked->setMask(mask);
+
+    const QImage image = grab();
+    EXPECT_EQ(at(image, 20, 70), QColor(Qt::green)); // y up: from 100 − 20 − 10 to 100 − 20
+    EXPECT_EQ(at(image, 20, 79), QColor(Qt::green));
+    EXPECT_EQ(at(image, 20, 69), QColor(Qt::black));
+    EXPECT_EQ(at(image, 20, 80), QColor(Qt::black));
+    EXPECT_EQ(at(image, 101, 99), QColor(Qt::red)); // contents stay upright: red on top
+    EXPECT_EQ(at(image, 101, 96), QColor(Qt::black));
+    EXPECT_EQ(at(image, 170, 70), QColor(Qt::white)); // inside the circle
+    EXPECT_EQ(at(image, 151, 51), QColor(Qt::black)); // the corner is cut away
+}
+
+TEST_F(CompositorTest, FramesRepaintOnlyWhatMovedAndStopWhenNothingRuns) {
+    auto still = addLayer({150, 10, 20, 20}, Color::white());
+    auto mover = addLayer({0, 40, 20, 20}, Color{1, 0, 0, 1});
+    Compositor& compositor = window->compositor();
+    compositor.prepareFrame(clock.now());
+
+    BasicAnimation slide("position.x", 10.0, 110.0, 10); // 10 points per second
+    slide.fillMode = FillMode::forwards;
+    slide.removedOnCompletion = false;
+    mover->addAnimation(slide, "slide");
+    EXPECT_TRUE(compositor.isFrameRequested());
+
+    clock.setNow(1); // centre from x = 10 to 20: left edge 0 → 10
+    const auto frame = compositor.prepareFrame(clock.now());
+    EXPECT_TRUE(frame.animating);
+    const QRect damage = frame.damage.boundingRect();
+    // The old and new places (y down: 100 − 60 = 40 … 60), with a pixel of margin.
+    EXPECT_EQ(damage, QRect(QPoint(-1, 39), QPoint(30, 60)).intersected(QRect(0, 0, 200, 100)));
+    EXPECT_FALSE(frame.damage.intersects(QRect(150, 70, 20, 20))); // the still layer
+
+    // Nothing changes between two frames at the same time.
+    EXPECT_TRUE(compositor.prepareFrame(clock.now()).damage.isEmpty());
+
+    // Frozen by its parent's speed, the layer needs no frames.
+    root()->setTimeOffset(root()->localTime(clock.now()));
+    root()->setBeginTime(clock.now());
+    root()->setSpeed(0);
+    clock.advance(1);
+    auto paused = compositor.prepareFrame(clock.now());
+    EXPECT_FALSE(paused.animating);
+    EXPECT_TRUE(paused.damage.isEmpty());
+    root()->setTimeOffset(root()->localTime(clock.now()));
+    root()->setBeginTime(clock.now());
+    root()->setSpeed(1);
+
+    clock.advance(20); // past the end: it rests, nothing runs
+    auto ended = compositor.prepareFrame(clock.now());
+    EXPECT_FALSE(ended.animating);
+    EXPECT_FALSE(ended.damage.isEmpty());
+    EXPECT_TRUE(compositor.prepareFrame(clock.now()).damage.isEmpty());
+
+    // An animation that begins later wakes the compositor at its start.
+    BasicAnimation later("opacity", 1.0, 0.0, 1);
+    later.beginTime = still->localTime(clock.now()) + 5;
+    still->addAnimation(later, "fade");
+    auto waiting = compositor.prepareFrame(clock.now());
+    EXPECT_FALSE(waiting.animating);
+    ASSERT_TRUE(waiting.wakeAt.has_value());
+    EXPECT_NEAR(*waiting.wakeAt, clock.now() + 5, 1e-9);
+    // ...unless nothing of it can show.
+    still->setHidden(true);
+    EXPECT_FALSE(compositor.prepareFrame(clock.now()).wakeAt.has_value());
+}
+
+TEST_F(CompositorTest, RunningAFrameRepaintsTheDamagedRectOnly) {
+    auto layer = addLayer({10, 10, 10, 10}, Color::white());
+    QCoreApplication::processEvents(); // the first full paint
+    window->compositor().runFrame();
+    QCoreApplication::processEvents();
+    const auto paints = window->compositor().paintCount();
+
+    Transaction::withoutActions([&] { layer->setPosition({40, 15}); });
+    EXPECT_TRUE(window->compositor().isFrameRequested());
+    window->compositor().runFrame();
+    EXPECT_FALSE(window->compositor().isFrameRequested());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->compositor().paintCount(), paints + 1);
+    const QRect painted = window->compositor().lastPaintedRegion().boundingRect();
+    EXPECT_TRUE(painted.contains(QRect(10, 80, 10, 10))); // where it was (y down)
+    EXPECT_TRUE(painted.contains(QRect(35, 80, 10, 10))); // where it is
+    EXPECT_LT(painted.width() * painted.height(), 200 * 100 / 10);
+
+    // A hidden window asks for no frames.
+    window->hide();
+    Transaction::withoutActions([&] { layer->setPosition({60, 15}); });
+    window->compositor().runFrame();
+    Transaction::withoutActions([&] { layer->setPosition({70, 15}); });
+    EXPECT_FALSE(window->compositor().isFrameRequested());
+}
+
+TEST_F(CompositorTest, SteadySlidesAskForOneFramePerPixel) {
+    PaintCache cache;
+    auto layer = addLayer({0, 0, 10, 10}, Color::white());
+    const auto rateAt = [&](double time, qreal dpr) {
+        return DisplayList::build(*root(), time, QSizeF(200, 100), dpr, cache).frameRate();
+    };
+    EXPECT_EQ(rateAt(0, 1), 0); // nothing runs
+
+    BasicAnimation slide("position.x", 0.0, 100.0, 2.5); // 40 points per second
+    slide.beginTime = 1;
+    layer->addAnimation(slide, "slide");
+    EXPECT_EQ(rateAt(0.5, 1), 0); // not begun
+    EXPECT_DOUBLE_EQ(rateAt(2, 1), 40);
+    EXPECT_DOUBLE_EQ(rateAt(2, 2), 80); // device pixels
+    root()->setSpeed(0.5f);
+    EXPECT_DOUBLE_EQ(rateAt(4, 1), 20); // a slower clock moves it slower
+
+    // Anything that is not a steady slide needs every frame the screen shows.
+    BasicAnimation eased = slide;
+    eased.timingFunction = TimingFunction::easeOut();
+    layer->addAnimation(eased, "slide");
+    EXPECT_EQ(rateAt(4, 1), std::numeric_limits<double>::infinity());
+    layer->removeAnimation("slide");
+    layer->addAnimation(BasicAnimation("opacity", 1.0, 0.0, 100), "fade");
+    EXPECT_EQ(rateAt(4, 1), std::numeric_limits<double>::infinity());
+}
+
+TEST_F(CompositorTest, SubtreesOutsideTheClipAreSkipped) {
+    PaintCache cache;
+    auto strip = addLayer({0, 0, 100, 20}, std::nullopt);
+    strip->setMasksToBounds(true);
+    std::vector<LayerPtr> items;
+    for (int i = 0; i < 10; ++i) {
+        auto item = addLayer({i * 50.0, 0, 50, 20}, std::nullopt, strip);
+        addLayer({0, 0, 10, 10}, Color::white(), item);
+        items.push_back(item);
+    }
+    const auto drawn = [&] {
+        return DisplayList::build(*root(), 0, QSizeF(200, 100), 1, cache).items().size();
+    };
+    EXPECT_EQ(drawn(), 2u);
+    // A sublayer that reaches back into view brings its subtree back.
+    Transaction::withoutActions([&] { items[5]->sublayers().front()->setPosition({-180, 5}); });
+    EXPECT_EQ(drawn(), 3u);
+    // So does one that moves: while it moves its extent is unknown.
+    Transaction::withoutActions([&] { items[5]->sublayers().front()->setPosition({5, 5}); });
+    EXPECT_EQ(drawn(), 2u);
+    items[6]->sublayers().front()->addAnimation(BasicAnimation("position.x", -290.0, -280.0, 10), "slide");
+    EXPECT_EQ(drawn(), 3u);
+}
+
+TEST_F(CompositorTest, MovingShapesReuseTheirRaster) {
+    PaintCache cache;
+    auto dot = ShapeLayer::make();
+    Transaction::withoutActions([&] {
+        dot->setFrame({10, 10, 6, 6});
+        dot->setPath(Path::ellipse({0, 0, 6, 6}));
+        root()->addSublayer(dot);
+    });
+    const auto rasterOf = [&](double time) {
+        const auto list = DisplayList::build(*root(), time, QSizeF(200, 100), 1, cache);
+        for (const auto& item : list.items())
+            if (item.layer == dot.get())
+                return std::pair{item.raster.cacheKey(), item.target.topLeft()};
+        return std::pair{qint64(0), QPointF()};
+    };
+    BasicAnimation slide("position.x", 13.0, 113.0, 10);
+    dot->addAnimation(slide, "slide");
+    const auto first = rasterOf(0.5);
+    const auto second = rasterOf(5.5);
+    EXPECT_NE(first.first, 0);
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(second.second.x() - first.second.x(), 50);
+    dot->setFillColor(Color::white());
+    EXPECT_NE(rasterOf(5.5).first, first.first);
+}
+
+} // namespace
+} // namespace corvane
