@@ -12,9 +12,7 @@
 
 namespace corvane {
 
-// Asynchronous operations are C++20 coroutines on asio. An actor is an object with
-// its own strand on the shared pool; its public operations are Task<T> coroutines
-// that run on that strand (co_await asio::dispatch(strand, asio::use_awaitable)).
+// Asynchronous operations are C++20 coroutines on asio.
 template <class T = void>
 using Task = asio::awaitable<T>;
 
@@ -26,6 +24,21 @@ asio::thread_pool& sharedPool();
 
 // A new strand on the shared pool: work posted to it runs one item at a time.
 Executor makeStrand();
+
+// Runs `task` with `strand` as its executor and hands its result (or what it
+// threw) back to the awaiting coroutine on the caller's own executor.
+//
+// This is how an actor runs its operations: a public member returns
+//   onStrand(m_strand, doWork(args...))
+// so doWork's body, and everything after each co_await inside it, runs on the
+// strand: one operation's code at a time, interleaving only at suspensions.
+// (Hopping with co_await asio::dispatch(strand, ...) is not enough: the coroutine
+// resumes on its original executor after its next suspension.)
+template <class T>
+Task<T> onStrand(Executor strand, Task<T> task) {
+    auto spawned = asio::co_spawn(std::move(strand), std::move(task), asio::use_awaitable);
+    co_return co_await std::move(spawned);
+}
 
 // Thrown out of an awaited operation that was cancelled; never reported as a
 // source error.

@@ -2,7 +2,6 @@
 
 #include "engine/Resources.h"
 
-#include <asio/dispatch.hpp>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -86,7 +85,10 @@ const std::vector<DemoQuoteProvider::Instrument>& DemoQuoteProvider::instruments
 }
 
 Task<std::vector<Quote>> DemoQuoteProvider::fetchQuotes(std::vector<std::string> symbols) {
-    co_await asio::dispatch(m_strand, asio::use_awaitable);
+    return onStrand(m_strand, fetchOnStrand(std::move(symbols)));
+}
+
+Task<std::vector<Quote>> DemoQuoteProvider::fetchOnStrand(std::vector<std::string> symbols) {
     const auto& all = instruments();
     const Instant now = m_now();
     const double elapsed = now.since(m_startedAt);

@@ -80,6 +80,8 @@ public:
     static double price(const Instrument& instrument, double elapsed);
 
 private:
+    // Both run on m_strand.
+    Task<std::vector<Quote>> fetchOnStrand(std::vector<std::string> symbols);
     const std::vector<Instrument>& instruments();
 
     Instant m_startedAt;

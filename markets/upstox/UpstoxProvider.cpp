@@ -8,7 +8,6 @@
 #include "markets/upstox/Upstox.h"
 #include "markets/upstox/UpstoxWatchlist.h"
 
-#include <asio/dispatch.hpp>
 
 #include <stdexcept>
 #include <unordered_map>
@@ -58,7 +57,10 @@ std::optional<Attribution> UpstoxProvider::attribution() const {
 }
 
 Task<std::vector<Quote>> UpstoxProvider::fetchQuotes(std::vector<std::string> symbols) {
-    co_await asio::dispatch(m_strand, asio::use_awaitable);
+    return onStrand(m_strand, fetchOnStrand(std::move(symbols)));
+}
+
+Task<std::vector<Quote>> UpstoxProvider::fetchOnStrand(std::vector<std::string> symbols) {
     const std::vector<UpstoxInstrument> chosen = UpstoxWatchlist::instruments(symbols, m_watchlist);
     if (chosen.empty())
         co_return std::vector<Quote>{};
@@ -119,7 +121,6 @@ Task<std::vector<Quote>> UpstoxProvider::fetchQuotes(std::vector<std::string> sy
 }
 
 Task<MarketState> UpstoxProvider::marketState(HTTPHeaders headers, Instant now) {
-    co_await asio::dispatch(m_strand, asio::use_awaitable);
     if (m_status) {
         const double age = now.since(m_status->second);
         // A clock set back makes the age negative; such a memory proves nothing.
@@ -141,7 +142,6 @@ Task<MarketState> UpstoxProvider::marketState(HTTPHeaders headers, Instant now) 
     } catch (const std::exception&) {
         // The status only refines the calendar; any failure leaves the calendar in charge.
     }
-    co_await asio::dispatch(m_strand, asio::use_awaitable);
     if (!state)
         co_return m_calendar.state(now);
     m_status = std::pair{*state, now};

@@ -64,6 +64,8 @@ public:
     Task<std::vector<Quote>> fetchQuotes(std::vector<std::string> symbols) override;
 
 private:
+    // Both run on m_strand.
+    Task<std::vector<Quote>> fetchOnStrand(std::vector<std::string> symbols);
     Task<MarketState> marketState(HTTPHeaders headers, Instant now);
 
     HTTPClient m_http;

@@ -153,23 +153,22 @@ std::vector<std::string_view> words(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     std::vector<std::string_view> found;
-    std::optional<int32_t> wordStart;
+    int32_t wordStart = -1; // -1 while between words
     int32_t i = 0;
     while (i < length) {
         const int32_t at = i;
         UChar32 c = 0;
         U8_NEXT(bytes, i, length, c);
         const bool inWord = c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
-        if (inWord && !wordStart)
+        if (inWord && wordStart < 0)
             wordStart = at;
-        if (!inWord && wordStart) {
-            found.push_back(
-                text.substr(static_cast<size_t>(*wordStart), static_cast<size_t>(at - *wordStart)));
-            wordStart.reset();
+        if (!inWord && wordStart >= 0) {
+            found.push_back(text.substr(static_cast<size_t>(wordStart), static_cast<size_t>(at - wordStart)));
+            wordStart = -1;
         }
     }
-    if (wordStart)
-        found.push_back(text.substr(static_cast<size_t>(*wordStart)));
+    if (wordStart >= 0)
+        found.push_back(text.substr(static_cast<size_t>(wordStart)));
     return found;
 }
 

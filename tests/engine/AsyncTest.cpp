@@ -2,7 +2,7 @@
 
 #include "tests/support/AsyncTest.h"
 
-#include <asio/dispatch.hpp>
+#include <asio/post.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,19 +12,25 @@
 namespace corvane {
 namespace {
 
-// A tiny actor: its counter is touched only on its strand.
+// A tiny actor: its counter is read before a suspension and written after it,
+// so the count only comes out right when the code after the suspension runs on
+// the strand too.
 class Counter {
 public:
-    Task<int> increment() {
-        co_await asio::dispatch(m_strand, asio::use_awaitable);
+    Task<int> increment() { return onStrand(m_strand, incrementOnStrand()); }
+    int value() const { return m_value; }
+
+private:
+    Task<int> incrementOnStrand() {
+        // A suspension that completes on the pool, away from the strand.
+        auto hop = asio::post(sharedPool().get_executor(), asio::use_awaitable);
+        co_await std::move(hop);
         const int seen = m_value;
         std::this_thread::yield();
         m_value = seen + 1;
         co_return m_value;
     }
-    int value() const { return m_value; }
 
-private:
     Executor m_strand = makeStrand();
     int m_value = 0;
 };
