@@ -4,23 +4,23 @@
 
 namespace corvane {
 
-// The markets package's words in the shared item vocabulary. Each sits in a
-// namespace named after its type, so other packages can add theirs beside it.
+// The markets package's values of the engine's identifier types, in the
+// namespaces the sports package's values use (see sports/items/SportsIdentifiers.h).
 
-namespace ItemCategories {
+namespace itemCategory {
 inline const ItemCategory markets{"markets"};
-} // namespace ItemCategories
+} // namespace itemCategory
 
-namespace SourceStates {
+namespace sourceState {
 // A quote's source state picks the markets poll policy's cadence rule.
 inline const SourceState marketOpen{"market.open"};
 inline const SourceState marketPreOpen{"market.pre-open"};
 inline const SourceState marketClosed{"market.closed"};
-} // namespace SourceStates
+} // namespace sourceState
 
-namespace ChangeKinds {
+namespace changeKind {
 // A price crossed a whole percent away from its previous close.
 inline const ChangeKind priceMove{"market.price-move"};
-} // namespace ChangeKinds
+} // namespace changeKind
 
 } // namespace corvane

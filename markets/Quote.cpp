@@ -25,7 +25,7 @@ double Quote::changePercent() const {
 }
 
 ItemCategory Quote::category() const {
-    return ItemCategories::markets;
+    return itemCategory::markets;
 }
 
 Activity Quote::activity() const {
@@ -39,13 +39,13 @@ Activity Quote::activity() const {
 SourceState Quote::sourceState() const {
     switch (m_fields.state) {
     case MarketState::open:
-        return SourceStates::marketOpen;
+        return sourceState::marketOpen;
     case MarketState::preOpen:
-        return SourceStates::marketPreOpen;
+        return sourceState::marketPreOpen;
     case MarketState::closed:
         break;
     }
-    return SourceStates::marketClosed;
+    return sourceState::marketClosed;
 }
 
 std::optional<Url> Quote::link() const {
@@ -72,7 +72,7 @@ std::vector<ItemChange> Quote::changes(const Quote& earlier) const {
         return {};
     return {ItemChange{
         .itemID = m_fields.id,
-        .kind = ChangeKinds::priceMove,
+        .kind = changeKind::priceMove,
         .isMajor = false,
         .title = std::string(current > 0 ? "UP " : "DOWN ") + formatFixed(whole, 0) + "%",
         .summary = m_fields.symbol + " " + QuoteFormatter::price(*this, Locale::posix()),

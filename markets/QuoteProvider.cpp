@@ -4,12 +4,12 @@
 
 namespace corvane {
 
-const PollPolicy& PollPolicies::markets() {
+const PollPolicy& marketsPollPolicy() {
     static const PollPolicy policy = [] {
         PollPolicy p({
-            {SourceStates::marketOpen, CadenceRule::mode()},
-            {SourceStates::marketPreOpen, CadenceRule::fixed(300)},
-            {SourceStates::marketClosed, CadenceRule::fixed(3600)},
+            {sourceState::marketOpen, CadenceRule::mode()},
+            {sourceState::marketPreOpen, CadenceRule::fixed(300)},
+            {sourceState::marketClosed, CadenceRule::fixed(3600)},
         });
         p.startingSoonWindow = 1800;
         p.startingSoon = 300;

@@ -15,11 +15,9 @@
 
 namespace corvane {
 
-namespace PollPolicies {
 // The cadence of price sources: open markets follow the refresh mode, pre-open
 // is polled every 5 minutes and a closed market every hour.
-const PollPolicy& markets();
-} // namespace PollPolicies
+const PollPolicy& marketsPollPolicy();
 
 // A source of prices. The constant parts (everything but fetchQuotes) are fixed
 // when the provider is built and may be read from any thread. fetchQuotes runs
@@ -32,7 +30,7 @@ public:
     virtual SourceID id() const = 0;
     virtual RateLimit rateLimit() const = 0;
     virtual std::optional<Attribution> attribution() const = 0;
-    virtual PollPolicy pollPolicy() const { return PollPolicies::markets(); }
+    virtual PollPolicy pollPolicy() const { return marketsPollPolicy(); }
     // The network requests one fetch costs, charged to the source's budget.
     virtual int64_t requestsPerFetch() const { return 1; }
 

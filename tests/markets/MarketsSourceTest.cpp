@@ -55,7 +55,7 @@ Quote quote(const std::string& symbol, int64_t priority) {
 }
 
 TEST(MarketsPollPolicy, FollowsTheRefreshModeOnlyWhileOpen) {
-    const PollPolicy& policy = PollPolicies::markets();
+    const PollPolicy& policy = marketsPollPolicy();
     EXPECT_EQ(policy.rules, (std::map<SourceState, CadenceRule>{
                                 {"market.open", CadenceRule::mode()},
                                 {"market.pre-open", CadenceRule::fixed(300)},
@@ -70,7 +70,7 @@ TEST(MarketsPollPolicy, FollowsTheRefreshModeOnlyWhileOpen) {
     EXPECT_EQ(policy.latency, 0);
     EXPECT_EQ(policy.constantInterval, std::nullopt);
     // The state rule wins over a quote's activity, as a closed quote is scheduled.
-    EXPECT_EQ(policy.rule(SourceStates::marketClosed, Activity::scheduled(Instant(0))),
+    EXPECT_EQ(policy.rule(sourceState::marketClosed, Activity::scheduled(Instant(0))),
               CadenceRule::fixed(3600));
 }
 
@@ -81,7 +81,7 @@ TEST(MarketsSource, PassesTheProvidersIdentityAndCadence) {
     EXPECT_EQ(source.rateLimit(), (RateLimit{.perMinute = 7}));
     EXPECT_EQ(source.attribution(), (Attribution{"Prices: a list", std::nullopt}));
     EXPECT_EQ(source.kinds(), std::set<FetchKind>{FetchKind::live});
-    EXPECT_EQ(source.pollPolicy(), PollPolicies::markets());
+    EXPECT_EQ(source.pollPolicy(), marketsPollPolicy());
     EXPECT_EQ(source.standbyFor(), std::nullopt);
     EXPECT_EQ(provider->requestsPerFetch(), 1);
     for (const auto& plan :

@@ -129,8 +129,8 @@ TEST(Quote, ActivityAndSourceStateFollowTheMarket) {
         EXPECT_EQ(quote.activity(), row.activity);
         EXPECT_EQ(quote.sourceState(), row.sourceState);
     }
-    EXPECT_EQ(SourceStates::marketPreOpen, SourceState("market.pre-open"));
-    EXPECT_EQ(ChangeKinds::priceMove, ChangeKind("market.price-move"));
+    EXPECT_EQ(sourceState::marketPreOpen, SourceState("market.pre-open"));
+    EXPECT_EQ(changeKind::priceMove, ChangeKind("market.price-move"));
 }
 
 TEST(Quote, EqualAndHashedOverEveryField) {

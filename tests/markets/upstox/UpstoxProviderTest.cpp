@@ -451,7 +451,7 @@ TEST_F(UpstoxProviderTest, ProviderConstantsAndItsSource) {
     ASSERT_TRUE(provider->attribution()->url.has_value());
     EXPECT_TRUE(provider->attribution()->url->isWebLink());
     EXPECT_EQ(provider->requestsPerFetch(), 2);
-    EXPECT_EQ(provider->pollPolicy(), PollPolicies::markets());
+    EXPECT_EQ(provider->pollPolicy(), marketsPollPolicy());
 
     const MarketsSource source(provider);
     EXPECT_EQ(source.cost(FetchPlan::everything()), 2);
