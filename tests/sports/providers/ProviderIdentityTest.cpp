@@ -1,0 +1,56 @@
+#include "sports/providers/ProviderIdentity.h"
+
+#include "sports/items/SportsIdentifiers.h"
+#include "sports/providers/SportsPollPolicy.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(ProviderIdentity, FixedValuesOfTheFourProviders) {
+    struct Row {
+        const ProviderIdentity& identity;
+        const char* id;
+        int64_t capabilities;
+        RateLimit rateLimit;
+        bool credited;
+    };
+    const Row rows[] = {
+        {ProviderIdentity::demo(), "demo", 7, RateLimit::unlimited(), false},
+        {ProviderIdentity::apify(), "apify", 7, RateLimit::unlimited(), true},
+        {ProviderIdentity::jolpica(), "jolpica", 14, RateLimit{.perSecond = 4, .perHour = 500}, true},
+        {ProviderIdentity::openF1(), "openf1", 3, RateLimit{.perSecond = 3, .perMinute = 30}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(row.identity.id, SourceID(row.id));
+        EXPECT_EQ(row.identity.capabilities.rawValue, row.capabilities);
+        EXPECT_EQ(row.identity.rateLimit, row.rateLimit);
+        EXPECT_EQ(row.identity.attribution.has_value(), row.credited);
+        if (row.identity.attribution && row.identity.attribution->url) {
+            EXPECT_TRUE(row.identity.attribution->url->isWebLink());
+        }
+    }
+    EXPECT_EQ(ProviderIdentity::apify().attribution->text, "Scores: BBC Sport, ESPN");
+    EXPECT_FALSE(ProviderIdentity::apify().attribution->url);
+    EXPECT_EQ(ProviderIdentity::apify().sports, (std::set<Sport>{Sport::cricket, Sport::tennis, Sport::football}));
+    EXPECT_EQ(ProviderIdentity::jolpica().sports, std::set<Sport>{Sport::f1});
+}
+
+TEST(ProviderIdentity, PollPolicies) {
+    const PollPolicy& apify = apifyPollPolicy();
+    EXPECT_EQ(apify.rules.at(sourceState::sportLive), CadenceRule::atLeast(120));
+    EXPECT_EQ(apify.rules.at(sourceState::sportBreak), CadenceRule::atLeast(120));
+    EXPECT_EQ(apify.rules.at(sourceState::sportFinished), CadenceRule::once());
+    EXPECT_EQ(apify.confirmDelay, 120);
+    EXPECT_EQ(apify.latency, 240);
+    EXPECT_EQ(apify.startingSoon, 300);
+
+    PollPolicy expected = sportsPollPolicy();
+    expected.startingSoon = 3600;
+    EXPECT_EQ(jolpicaPollPolicy(), expected);
+}
+
+} // namespace
+} // namespace corvane
