@@ -36,10 +36,11 @@ namespace corvane {
 // thread: it posts to the strand and returns at once, and commands called from
 // one thread run in the order they were called. The snapshot handler is called on
 // the strand, one snapshot at a time; the scheduler goes on when it returns, so it
-// must be quick and must not block on the thread that sends commands. Each due
-// source is fetched in a coroutine on a strand of its own. The clock, the usage
-// store and the sources are kept alive by the scheduler for as long as it needs
-// them; the usage store is called on the strand.
+// must be quick and must not block on the thread that sends commands (what it
+// throws is logged and dropped). Each due source is fetched in a coroutine on a
+// strand of its own. The clock, the usage store and the sources are kept alive by
+// the scheduler for as long as it needs them; the usage store is loaded by
+// create() on the calling thread and saved on the strand.
 //
 // Ownership. create() hands the owner a Handle, the only owning reference. The
 // loop holds the scheduler weakly between passes and strongly during a pass and

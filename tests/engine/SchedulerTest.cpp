@@ -3,6 +3,7 @@
 #include "engine/SourceError.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/FakeLiveSource.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MemoryUsageStore.h"
 #include "tests/support/ReplyGate.h"
@@ -574,6 +575,25 @@ TEST_F(SchedulerTest, ReleasingTheHandleEndsAPausedOrBusySchedulerWithItsSources
         EXPECT_EQ(clock->sleeperCount(), 0u);
         EXPECT_EQ(log.count(), 0u); // nothing reaches a handler whose owner let go
     }
+}
+
+TEST_F(SchedulerTest, AHandlerThatThrowsIsLoggedAndTheLoopGoesOn) {
+    testing::LogCapture logs;
+    auto scheduler = make({}, RefreshMode::every5Minutes, 60);
+    auto forward = log.handler();
+    scheduler->setHandler([forward](FeedSnapshot snapshot) {
+        forward(std::move(snapshot));
+        throw std::runtime_error("handler broke");
+    });
+    scheduler->report();
+    scheduler->start();
+    log.waitFor(1);
+    ASSERT_TRUE(clock->waitForDeadlines({at(10, 1)}));
+    clock->advanceToNextDeadline();
+    EXPECT_EQ(log.waitFor(2).date, at(10, 1));
+    const std::vector<std::string> messages = logs.messages(LogCategory::feed);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "Snapshot handler failed: std::runtime_error");
 }
 
 TEST_F(SchedulerTest, RefusesSourcesItCannotKeepApart) {
