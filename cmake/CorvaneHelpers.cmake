@@ -33,6 +33,11 @@ if(CORVANE_SANITIZE)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
   add_link_options(-fsanitize=${CORVANE_SANITIZE})
+  if(CORVANE_SANITIZE MATCHES "thread")
+    # ThreadSanitizer cannot see fences (GCC flags each one with -Wtsan). asio's fenced
+    # blocks only repeat the ordering its queue locks already give, so leave them out.
+    add_compile_definitions(ASIO_DISABLE_FENCED_BLOCK)
+  endif()
 endif()
 
 # corvane_add_library(name DIRS dir... [LIBS lib...])

@@ -168,4 +168,14 @@ bool ManualClock::waitForSleepers(size_t count, std::chrono::milliseconds timeou
                                              [&] { return m_state->sleepers.size() >= count; });
 }
 
+bool ManualClock::waitForDeadlines(const std::vector<Instant>& expected,
+                                   std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_state->mutex);
+    return m_state->sleepersChanged.wait_for(lock, timeout, [&] {
+        return std::equal(m_state->sleepers.begin(), m_state->sleepers.end(), expected.begin(),
+                          expected.end(),
+                          [](const State::Sleeper& s, Instant deadline) { return s.deadline == deadline; });
+    });
+}
+
 } // namespace corvane::testing

@@ -43,6 +43,10 @@ public:
     // Blocks the calling (test) thread until at least `count` coroutines sleep;
     // false when `timeout` passed first.
     bool waitForSleepers(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Blocks the calling (test) thread until the sleepers' deadlines are exactly
+    // `expected`, in waking order; false when `timeout` passed first.
+    bool waitForDeadlines(const std::vector<Instant>& expected,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
     struct State;
