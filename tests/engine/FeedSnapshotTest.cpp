@@ -2,6 +2,7 @@
 
 #include "engine/SourceError.h"
 #include "engine/SourceStatus.h"
+#include "tests/support/TestDay.h"
 #include "tests/support/TestItem.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,12 @@ void PrintTo(const SourceStatus& status, std::ostream* out) {
 
 namespace {
 
+using testing::at;
+using testing::everyKind;
 using testing::TestItem;
+using testing::utc;
 
 const SourceID source{"src"};
-const std::set<FetchKind> everyKind{FetchKind::live, FetchKind::upcoming, FetchKind::reference};
-
-Calendar utc() {
-    return Calendar(Locale::posix(), TimeZone::utc());
-}
-
-Instant at(unsigned hour, unsigned minute = 0, unsigned second = 0) {
-    return utc().date(2024, 3, 9, hour, minute, second);
-}
 
 const Instant now = at(12);
 

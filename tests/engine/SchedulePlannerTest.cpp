@@ -2,6 +2,7 @@
 
 #include "engine/Async.h"
 #include "engine/SourceError.h"
+#include "tests/support/TestDay.h"
 #include "tests/support/TestItem.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,13 @@
 namespace corvane {
 namespace {
 
+using testing::at;
+using testing::everyKind;
 using testing::TestItem;
+using testing::utc;
 
 const SourceID primary{"primary"};
 const SourceID standby{"standby"};
-const std::set<FetchKind> everyKind{FetchKind::live, FetchKind::upcoming, FetchKind::reference};
-
-Calendar utc() {
-    return Calendar(Locale::posix(), TimeZone::utc());
-}
-
-// 2024-03-09 at the given time, UTC.
-Instant at(unsigned hour, unsigned minute = 0, unsigned second = 0) {
-    return utc().date(2024, 3, 9, hour, minute, second);
-}
 
 ItemFacts live(const std::string& id, CadenceRule rule = CadenceRule::mode()) {
     return ItemFacts(id, Activity::live(), rule);

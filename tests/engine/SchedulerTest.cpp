@@ -7,6 +7,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/MemoryUsageStore.h"
 #include "tests/support/ReplyGate.h"
+#include "tests/support/TestDay.h"
 #include "tests/support/TestItem.h"
 
 #include <asio/use_future.hpp>
@@ -20,25 +21,18 @@ namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::at;
+using testing::everyKind;
 using testing::FakeLiveSource;
 using testing::ManualClock;
 using testing::MemoryUsageStore;
 using testing::ReplyGate;
 using testing::TestItem;
+using testing::utc;
 using Reply = FakeLiveSource::Reply;
 using Fetched = std::map<SourceID, std::set<FetchKind>>;
 
-const std::set<FetchKind> everyKind{FetchKind::live, FetchKind::upcoming, FetchKind::reference};
 const std::set<FetchKind> liveOnly{FetchKind::live};
-
-Calendar utc() {
-    return Calendar(Locale::posix(), TimeZone::utc());
-}
-
-// 2024-03-09 at the given time, UTC.
-Instant at(unsigned hour, unsigned minute = 0, unsigned second = 0) {
-    return utc().date(2024, 3, 9, hour, minute, second);
-}
 
 const Instant start = at(10);
 
