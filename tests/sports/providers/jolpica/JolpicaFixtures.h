@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/Instant.h"
+#include "sports/providers/jolpica/Jolpica.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane::testing {
+
+// An instant written as the API writes it; fails the test when it is not one.
+inline Instant isoInstant(std::string_view text) {
+    const auto instant = Instant::fromISO8601(text);
+    EXPECT_TRUE(instant) << text;
+    return instant.value_or(Instant());
+}
+
+inline Jolpica::Session session(std::string date, std::optional<std::string> time) {
+    return Jolpica::Session{.date = std::move(date), .time = std::move(time)};
+}
+
+// A race of round `round` on `date` at `time`, at Monza unless changed, with no sessions.
+inline Jolpica::Race jolpicaRace(std::string round, std::string date,
+                                 std::optional<std::string> time = "13:00:00Z") {
+    Jolpica::Race race{};
+    race.season = "2024";
+    race.round = std::move(round);
+    race.url = "https://example.org/race";
+    race.raceName = "Italian Grand Prix";
+    race.circuit.circuitId = "monza";
+    race.date = std::move(date);
+    race.time = std::move(time);
+    return race;
+}
+
+} // namespace corvane::testing
