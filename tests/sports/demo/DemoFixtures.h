@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/Json.h"
+#include "engine/Resources.h"
+#include "sports/demo/DemoScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace corvane {
+
+// Readable failures for load errors.
+inline void PrintTo(const DemoScripts::LoadError& error, std::ostream* out) {
+    *out << error.what();
+}
+
+namespace testing {
+
+// Small hand-made scripts; each test changes what it is about.
+
+inline DemoTeam team(std::string code, std::string name) {
+    return DemoTeam{"id." + code, std::move(name), code, std::nullopt};
+}
+
+// A chase of 120 balls: IND need 81 from 60 balls with two wickets down. Two
+// bowlers take the overs in turn, starting with "Quick".
+inline CricketDemoScript cricketScript() {
+    CricketDemoScript s;
+    s.id = "cup-final";
+    s.competition = "Cup";
+    s.stage = "Final";
+    s.teams = {team("IND", "India"), team("AUS", "Australia")};
+    s.ballsPerInnings = 120;
+    s.firstInnings = {"AUS", 180, 6, 120};
+    s.chase = {"IND", 100, 2, 60};
+    s.batters = {{"Striker", 30, 20, 3, 1}, {"Partner", 10, 12, 1, 0}};
+    s.nextBatters = {"Third"};
+    s.bowlers = {{"Quick", 12, 20, 1}, {"Spin", 6, 9, 0}};
+    s.overBowlers = {"Quick", "Spin"};
+    return s;
+}
+
+// A "live" step at 0, then one ball a second from 1 on.
+inline std::vector<CricketDemoScript::Step> liveThenBalls(const std::vector<std::string>& balls) {
+    std::vector<CricketDemoScript::Step> steps{{.at = 0, .status = "live"}};
+    for (size_t i = 0; i < balls.size(); ++i)
+        steps.push_back({.at = static_cast<double>(i + 1), .ball = balls[i]});
+    return steps;
+}
+
+// Best of three, first set 0-0, player A serving.
+inline TennisDemoScript tennisScript() {
+    TennisDemoScript s;
+    s.id = "open-final";
+    s.competition = "Open";
+    s.competitionCode = "OPN";
+    s.stage = "Final";
+    s.players = {team("SIN", "Jannik Sinner"), team("ALC", "Carlos Alcaraz")};
+    s.bestOf = 3;
+    s.start = {{{0, 0}}, 0, std::nullopt};
+    return s;
+}
+
+// One point a second from 1 on, in the order of `winners` ("A" or "B").
+inline std::vector<TennisDemoScript::Step> pointSteps(std::string_view winners, double from = 1) {
+    std::vector<TennisDemoScript::Step> steps;
+    for (char c : winners)
+        steps.push_back({.at = from++, .point = std::string(1, c)});
+    return steps;
+}
+
+inline RaceDemoScript raceScript() {
+    RaceDemoScript s;
+    s.id = "gp";
+    s.competition = "Grand Prix";
+    s.competitionCode = "GPX";
+    s.totalLaps = 50;
+    s.drivers = {team("VER", "Max Verstappen"), team("NOR", "Lando Norris")};
+    s.standings.id = "drivers";
+    s.standings.title = "Drivers";
+    s.standings.before = {{"NOR", "Lando Norris", 100}, {"VER", "Max Verstappen", 110}};
+    s.standings.after = {{"NOR", "Lando Norris", 125}, {"VER", "Max Verstappen", 128}};
+    s.standings.next = {"NXT", "Next Grand Prix", 48};
+    return s;
+}
+
+inline std::vector<RaceDemoScript::Entry> raceOrder(const std::vector<std::string>& drivers) {
+    std::vector<RaceDemoScript::Entry> order;
+    for (size_t i = 0; i < drivers.size(); ++i)
+        order.push_back(
+            {drivers[i], i == 0 ? std::nullopt : std::optional<double>(1.5 * static_cast<double>(i))});
+    return order;
+}
+
+// A folder of its own holding Demo/<name>.json files, removed afterwards.
+class ScriptFolder {
+public:
+    ScriptFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::temp_directory_path() / ("corvane-demo-" + std::to_string(::getpid()) + "-" +
+                                                         info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "Demo");
+    }
+    ~ScriptFolder() { std::filesystem::remove_all(root); }
+    ScriptFolder(const ScriptFolder&) = delete;
+    ScriptFolder& operator=(const ScriptFolder&) = delete;
+
+    std::filesystem::path file(std::string_view name) const {
+        return root / "Demo" / (std::string(name) + ".json");
+    }
+    void write(std::string_view name, const std::string& bytes) const {
+        std::ofstream(file(name), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    void write(std::string_view name, const Json& json) const { write(name, json.dump(2)); }
+    void remove(std::string_view name) const { std::filesystem::remove(file(name)); }
+
+    // The five files as shipped with the program.
+    void copyShipped() const {
+        for (auto name : DemoScripts::fileNames)
+            std::filesystem::copy_file(shippedFile(name), file(name),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    static Json shippedJson(std::string_view name) {
+        std::ifstream in(shippedFile(name), std::ios::binary);
+        return parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    static std::filesystem::path shippedFile(std::string_view name) {
+        const auto path = Resources::locate("Demo/" + std::string(name) + ".json");
+        if (!path)
+            throw std::runtime_error("shipped demo script missing: " + std::string(name));
+        return *path;
+    }
+
+    std::filesystem::path root;
+};
+
+} // namespace testing
+} // namespace corvane
