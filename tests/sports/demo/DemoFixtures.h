@@ -86,7 +86,7 @@ inline RaceDemoScript raceScript() {
     s.standings.id = "drivers";
     s.standings.title = "Drivers";
     s.standings.before = {{"NOR", "Lando Norris", 100}, {"VER", "Max Verstappen", 110}};
-    s.standings.after = {{"NOR", "Lando Norris", 125}, {"VER", "Max Verstappen", 128}};
+    s.standings.after = {{"VER", "Max Verstappen", 128}, {"NOR", "Lando Norris", 135}};
     s.standings.next = {"NXT", "Next Grand Prix", 48};
     return s;
 }
