@@ -99,6 +99,38 @@ inline std::vector<RaceDemoScript::Entry> raceOrder(const std::vector<std::strin
     return order;
 }
 
+// A 1200 s loop: the chase from 0 (won at 3 s), the match from 100 (won at 2 s),
+// the race from 200 (finished at 900 s, frozen from 300 to 330).
+inline DemoScripts demoScripts() {
+    DemoScripts scripts;
+    scripts.manifest = {1200, 0, 100, 200};
+
+    scripts.cricket = cricketScript();
+    scripts.cricket.chase = {"IND", 175, 5, 110};
+    scripts.cricket.timeline = liveThenBalls({"1", "6", "wd"});
+
+    scripts.tennis = tennisScript();
+    scripts.tennis.start = {{{6, 4}, {5, 3}}, 0, std::vector<int64_t>{2, 0}};
+    scripts.tennis.timeline = pointSteps("AA");
+
+    scripts.race = raceScript();
+    scripts.race.timeline = {
+        {.at = 0, .lap = 1, .order = raceOrder({"VER", "NOR"})},
+        {.at = 300, .freeze = 30},
+        {.at = 310, .lap = 2},
+        {.at = 900, .order = raceOrder({"NOR", "VER"}), .finished = true},
+    };
+
+    scripts.fixtures.upcoming = {
+        {"derby", Sport::football, "League", "Round 3", {team("ARS", "Arsenal")}, 3600},
+        {"soon", Sport::cricket, "Series", std::nullopt, {}, 50},
+    };
+    scripts.fixtures.results = {
+        {"classic", "Cup", {team("LIV", "Liverpool"), team("MUN", "United")}, 2, 1, 7200},
+    };
+    return scripts;
+}
+
 // A folder of its own holding Demo/<name>.json files, removed afterwards.
 class ScriptFolder {
 public:
@@ -121,6 +153,13 @@ public:
     }
     void write(std::string_view name, const Json& json) const { write(name, json.dump(2)); }
     void remove(std::string_view name) const { std::filesystem::remove(file(name)); }
+    void write(const DemoScripts& scripts) const {
+        write("manifest", scripts.manifest.toJson());
+        write("cricket", scripts.cricket.toJson());
+        write("tennis", scripts.tennis.toJson());
+        write("race", scripts.race.toJson());
+        write("fixtures", scripts.fixtures.toJson());
+    }
 
     // The five files as shipped with the program.
     void copyShipped() const {

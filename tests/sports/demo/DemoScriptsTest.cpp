@@ -61,11 +61,7 @@ TEST(DemoScripts, ShippedScriptsLoadInFullAndRoundTrip) {
 
     // Everything a file holds is kept: writing the records back gives what was read.
     ScriptFolder folder;
-    folder.write("manifest", scripts.manifest.toJson());
-    folder.write("cricket", scripts.cricket.toJson());
-    folder.write("tennis", scripts.tennis.toJson());
-    folder.write("race", scripts.race.toJson());
-    folder.write("fixtures", scripts.fixtures.toJson());
+    folder.write(scripts);
     EXPECT_EQ(DemoScripts::load(folder.root), scripts);
 }
 

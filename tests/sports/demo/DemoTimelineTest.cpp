@@ -10,38 +10,6 @@
 namespace corvane {
 namespace {
 
-// A 1200 s loop: the chase from 0 (won at 3 s), the match from 100 (won at 2 s),
-// the race from 200 (finished at 900 s, frozen from 300 to 330).
-DemoScripts demoScripts() {
-    DemoScripts scripts;
-    scripts.manifest = {1200, 0, 100, 200};
-
-    scripts.cricket = testing::cricketScript();
-    scripts.cricket.chase = {"IND", 175, 5, 110};
-    scripts.cricket.timeline = testing::liveThenBalls({"1", "6", "wd"});
-
-    scripts.tennis = testing::tennisScript();
-    scripts.tennis.start = {{{6, 4}, {5, 3}}, 0, std::vector<int64_t>{2, 0}};
-    scripts.tennis.timeline = testing::pointSteps("AA");
-
-    scripts.race = testing::raceScript();
-    scripts.race.timeline = {
-        {.at = 0, .lap = 1, .order = testing::raceOrder({"VER", "NOR"})},
-        {.at = 300, .freeze = 30},
-        {.at = 310, .lap = 2},
-        {.at = 900, .order = testing::raceOrder({"NOR", "VER"}), .finished = true},
-    };
-
-    scripts.fixtures.upcoming = {
-        {"derby", Sport::football, "League", "Round 3", {testing::team("ARS", "Arsenal")}, 3600},
-        {"soon", Sport::cricket, "Series", std::nullopt, {}, 50},
-    };
-    scripts.fixtures.results = {
-        {"classic", "Cup", {testing::team("LIV", "Liverpool"), testing::team("MUN", "United")}, 2, 1, 7200},
-    };
-    return scripts;
-}
-
 const Instant start{7.5e8};
 
 TEST(DemoTimeline, LoopQuantities) {
@@ -73,7 +41,7 @@ TEST(DemoTimeline, LoopQuantities) {
 }
 
 TEST(DemoTimeline, EveryFieldAtOneMoment) {
-    const DemoScripts scripts = demoScripts();
+    const DemoScripts scripts = testing::demoScripts();
     const Instant now = start + 150; // the chase is over, the match too, the race not begun
     const DemoSnapshot snapshot = DemoTimeline::snapshot(scripts, start, now);
 
@@ -174,7 +142,7 @@ TEST(DemoTimeline, EveryFieldAtOneMoment) {
 }
 
 TEST(DemoTimeline, ReplaysBeginAtTheirOffsets) {
-    const DemoScripts scripts = demoScripts();
+    const DemoScripts scripts = testing::demoScripts();
     // Before the start the demo stands at its start: offset 0 is replayed, the rest scheduled.
     DemoSnapshot snapshot = DemoTimeline::snapshot(scripts, start, start - 30);
     EXPECT_EQ(snapshot.events[0].status, EventStatus::live());
@@ -192,7 +160,7 @@ TEST(DemoTimeline, ReplaysBeginAtTheirOffsets) {
 }
 
 TEST(DemoTimeline, RaceUpdateTimeStandsStillWhileFrozen) {
-    const DemoScripts scripts = demoScripts();
+    const DemoScripts scripts = testing::demoScripts();
     for (double t : {500.0, 510.0, 529.0}) {
         SCOPED_TRACE(t);
         const SportEvent& race = DemoTimeline::snapshot(scripts, start, start + t).events[2];
@@ -205,7 +173,7 @@ TEST(DemoTimeline, RaceUpdateTimeStandsStillWhileFrozen) {
 }
 
 TEST(DemoTimeline, TableTurnsAfterTheRaceFinishAndBackInTheNextLoop) {
-    const DemoScripts scripts = demoScripts();
+    const DemoScripts scripts = testing::demoScripts();
     struct Row {
         double elapsed;
         const char* id;
@@ -249,7 +217,7 @@ TEST(DemoTimeline, TableTurnsAfterTheRaceFinishAndBackInTheNextLoop) {
 }
 
 TEST(DemoTimeline, EachLoopLooksLikeFreshEvents) {
-    const DemoScripts scripts = demoScripts();
+    const DemoScripts scripts = testing::demoScripts();
     const DemoSnapshot first = DemoTimeline::snapshot(scripts, start, start + 150);
     const DemoSnapshot third = DemoTimeline::snapshot(scripts, start, start + 2400 + 150);
     ASSERT_EQ(first.events.size(), 6u);
