@@ -31,9 +31,10 @@ std::string readFile(const std::filesystem::path& path, std::string_view name) {
     return bytes.str();
 }
 
-// Reads, decodes and checks one file; `problem` says what would stop a replay.
-template <class Script, class Problem>
-Script loadOne(const Locate& locate, std::string_view name, Problem problem) {
+// Reads, decodes and checks one file. Race and fixtures have nothing a replay
+// could trip over, so they have no problem() to ask.
+template <class Script>
+Script loadOne(const Locate& locate, std::string_view name) {
     const auto path = locate(name);
     if (!path)
         throw DemoScripts::LoadError::missing(std::string(name));
@@ -44,30 +45,20 @@ Script loadOne(const Locate& locate, std::string_view name, Problem problem) {
     } catch (const DecodeError& error) {
         throw DemoScripts::LoadError::malformed(std::string(name), error.description());
     }
-    if (auto broken = problem(*script))
-        throw DemoScripts::LoadError::invalid(std::string(name), *broken);
+    if constexpr (requires { script->problem(); }) {
+        if (auto problem = script->problem())
+            throw DemoScripts::LoadError::invalid(std::string(name), *problem);
+    }
     return std::move(*script);
 }
 
-template <class Script>
-Script loadChecked(const Locate& locate, std::string_view name) {
-    return loadOne<Script>(locate, name, [](const Script& script) { return script.problem(); });
-}
-
-// Race and fixtures carry nothing a replay could trip over.
-template <class Script>
-Script loadUnchecked(const Locate& locate, std::string_view name) {
-    return loadOne<Script>(locate, name, [](const Script&) { return std::optional<std::string>(); });
-}
-
 DemoScripts loadAll(const Locate& locate) {
-    static_assert(DemoScripts::fileNames[0] == "manifest" && DemoScripts::fileNames[4] == "fixtures");
     DemoScripts scripts;
-    scripts.manifest = loadChecked<DemoManifest>(locate, DemoScripts::fileNames[0]);
-    scripts.cricket = loadChecked<CricketDemoScript>(locate, DemoScripts::fileNames[1]);
-    scripts.tennis = loadChecked<TennisDemoScript>(locate, DemoScripts::fileNames[2]);
-    scripts.race = loadUnchecked<RaceDemoScript>(locate, DemoScripts::fileNames[3]);
-    scripts.fixtures = loadUnchecked<FixturesDemoScript>(locate, DemoScripts::fileNames[4]);
+    scripts.manifest = loadOne<DemoManifest>(locate, DemoScripts::fileNames[0]);
+    scripts.cricket = loadOne<CricketDemoScript>(locate, DemoScripts::fileNames[1]);
+    scripts.tennis = loadOne<TennisDemoScript>(locate, DemoScripts::fileNames[2]);
+    scripts.race = loadOne<RaceDemoScript>(locate, DemoScripts::fileNames[3]);
+    scripts.fixtures = loadOne<FixturesDemoScript>(locate, DemoScripts::fileNames[4]);
     return scripts;
 }
 
