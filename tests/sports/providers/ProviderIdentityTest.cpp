@@ -34,7 +34,8 @@ TEST(ProviderIdentity, FixedValuesOfTheFourProviders) {
     }
     EXPECT_EQ(ProviderIdentity::apify().attribution->text, "Scores: BBC Sport, ESPN");
     EXPECT_FALSE(ProviderIdentity::apify().attribution->url);
-    EXPECT_EQ(ProviderIdentity::apify().sports, (std::set<Sport>{Sport::cricket, Sport::tennis, Sport::football}));
+    EXPECT_EQ(ProviderIdentity::apify().sports,
+              (std::set<Sport>{Sport::cricket, Sport::tennis, Sport::football}));
     EXPECT_EQ(ProviderIdentity::jolpica().sports, std::set<Sport>{Sport::f1});
 }
 
