@@ -150,6 +150,39 @@ TEST_F(DemoProviderTest, LoadFailuresFailEveryFetchUntilTheFilesLoad) {
               (std::vector<std::string>{"demo:open-final#1", "demo:gp#1", "demo:derby", "demo:soon"}));
 }
 
+// A script a replay could not run on fails the fetches like a missing file, and
+// the fixed file is read on the next fetch.
+TEST_F(DemoProviderTest, ScriptsAReplayCannotRunFailTheFetchesUntilFixed) {
+    DemoScripts broken = testing::demoScripts();
+    broken.manifest.loopLength = 0;
+    folder.write("manifest", broken.manifest.toJson());
+    broken.cricket.batters.pop_back();
+    folder.write("cricket", broken.cricket.toJson());
+
+    const auto demo = provider();
+    const auto expectInvalid = [](auto task, const DemoScripts::LoadError& expected) {
+        try {
+            syncWait(std::move(task));
+            ADD_FAILURE() << "fetched from a script that cannot be replayed";
+        } catch (const DemoScripts::LoadError& error) {
+            EXPECT_EQ(error, expected);
+        }
+    };
+    const auto zeroLoop =
+        DemoScripts::LoadError::invalid("manifest", "loopLength must be a finite number greater than 0");
+    expectInvalid(demo->fetchLive({}), zeroLoop);
+    expectInvalid(demo->fetchStandings({}), zeroLoop);
+
+    folder.write("manifest", testing::demoScripts().manifest.toJson());
+    expectInvalid(demo->fetchUpcoming({}),
+                  DemoScripts::LoadError::invalid("cricket", "batters must name at least two batters"));
+
+    folder.write("cricket", testing::demoScripts().cricket.toJson());
+    at(150);
+    EXPECT_EQ(ids(syncWait(demo->fetchLive({}))),
+              (std::vector<std::string>{"demo:cup-final#1", "demo:open-final#1", "demo:classic"}));
+}
+
 TEST_F(DemoProviderTest, ServedThroughTheSportsSource) {
     const auto demo = provider();
     at(250);
