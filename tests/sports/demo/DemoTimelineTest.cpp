@@ -163,11 +163,11 @@ TEST(DemoTimeline, RaceUpdateTimeStandsStillWhileFrozen) {
     const DemoScripts scripts = testing::demoScripts();
     for (double t : {500.0, 510.0, 529.0}) {
         SCOPED_TRACE(t);
-        const SportEvent& race = DemoTimeline::snapshot(scripts, start, start + t).events[2];
+        const SportEvent race = DemoTimeline::snapshot(scripts, start, start + t).events[2];
         EXPECT_EQ(race.updatedAt, start + 500);
         EXPECT_EQ(race.score.as<RaceScore>()->lap, 1);
     }
-    const SportEvent& race = DemoTimeline::snapshot(scripts, start, start + 530).events[2];
+    const SportEvent race = DemoTimeline::snapshot(scripts, start, start + 530).events[2];
     EXPECT_EQ(race.updatedAt, start + 530);
     EXPECT_EQ(race.score.as<RaceScore>()->lap, 2);
 }
