@@ -6,7 +6,12 @@ get_filename_component(CORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 # keeps a clean build (and CI) fast.
 set(CORVANE_PRECOMPILED_HEADERS
   <nlohmann/json.hpp> <string> <string_view> <vector> <optional> <map> <set> <memory>
-  <functional> <variant> <algorithm>)
+  <functional> <variant> <algorithm>
+  <asio/any_io_executor.hpp> <asio/awaitable.hpp> <asio/co_spawn.hpp> <asio/detached.hpp>
+  <asio/dispatch.hpp> <asio/post.hpp> <asio/strand.hpp> <asio/thread_pool.hpp> <asio/use_awaitable.hpp>)
+
+# Every target sees asio the same way, so the precompiled headers agree.
+add_compile_definitions(ASIO_NO_DEPRECATED)
 
 function(corvane_apply_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)

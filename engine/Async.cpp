@@ -11,6 +11,8 @@ asio::thread_pool& sharedPool() {
     return *pool;
 }
 
-Executor makeStrand() { return asio::make_strand(sharedPool().get_executor()); }
+Executor makeStrand() {
+    return asio::make_strand(sharedPool().get_executor());
+}
 
 } // namespace corvane

@@ -18,7 +18,9 @@ int64_t localSeconds(const TimeZone& zone, Instant at) {
     return saturatingInt64(std::floor(held.unixTime())) + zone.offsetSeconds(held);
 }
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 } // namespace
 
@@ -39,11 +41,17 @@ LocalDateTime Calendar::components(Instant at) const {
     return out;
 }
 
-int64_t Calendar::dayNumber(Instant at) const { return floorDiv(localSeconds(m_timeZone, at), 86400); }
+int64_t Calendar::dayNumber(Instant at) const {
+    return floorDiv(localSeconds(m_timeZone, at), 86400);
+}
 
-Instant Calendar::startOfDay(Instant at) const { return startOfDay(dayNumber(at)); }
+Instant Calendar::startOfDay(Instant at) const {
+    return startOfDay(dayNumber(at));
+}
 
-Instant Calendar::startOfDay(int64_t day) const { return m_timeZone.instant(day, 0); }
+Instant Calendar::startOfDay(int64_t day) const {
+    return m_timeZone.instant(day, 0);
+}
 
 Instant Calendar::date(int64_t year, unsigned month, unsigned day, unsigned hour, unsigned minute,
                        unsigned second) const {

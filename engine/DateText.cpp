@@ -76,11 +76,13 @@ std::string DateText::shortTime(Instant at, const Locale& locale, const TimeZone
     return format(Kind::shortTime, {}, at, locale, zone);
 }
 
-std::string DateText::skeleton(Instant at, std::string_view skeleton, const Locale& locale, const TimeZone& zone) {
+std::string DateText::skeleton(Instant at, std::string_view skeleton, const Locale& locale,
+                               const TimeZone& zone) {
     return format(Kind::skeleton, skeleton, at, locale, zone);
 }
 
-std::string DateText::pattern(Instant at, std::string_view pattern, const Locale& locale, const TimeZone& zone) {
+std::string DateText::pattern(Instant at, std::string_view pattern, const Locale& locale,
+                              const TimeZone& zone) {
     return format(Kind::pattern, pattern, at, locale, zone);
 }
 

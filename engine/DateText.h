@@ -18,9 +18,11 @@ public:
     static std::string shortTime(Instant at, const Locale& locale, const TimeZone& zone);
     // A skeleton such as "EEE" (abbreviated weekday) or "dMMM" (day and
     // abbreviated month), laid out in the locale's order.
-    static std::string skeleton(Instant at, std::string_view skeleton, const Locale& locale, const TimeZone& zone);
+    static std::string skeleton(Instant at, std::string_view skeleton, const Locale& locale,
+                                const TimeZone& zone);
     // A literal ICU pattern such as "EEE, dd MMM yyyy HH:mm:ss".
-    static std::string pattern(Instant at, std::string_view pattern, const Locale& locale, const TimeZone& zone);
+    static std::string pattern(Instant at, std::string_view pattern, const Locale& locale,
+                               const TimeZone& zone);
 };
 
 } // namespace corvane

@@ -14,7 +14,9 @@ std::string joinCodingPath(const CodingPath& path) {
     return out;
 }
 
-std::string indexKey(size_t index) { return "Index " + formatInteger(static_cast<int64_t>(index)); }
+std::string indexKey(size_t index) {
+    return "Index " + formatInteger(static_cast<int64_t>(index));
+}
 
 DecodeError::DecodeError(Kind kind, CodingPath path, std::string detail)
     : m_kind(kind)

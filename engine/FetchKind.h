@@ -25,7 +25,8 @@ struct EnumRawValues<FetchKind> {
 };
 
 // Every kind, in the order the planner examines them.
-inline constexpr std::array<FetchKind, 3> allFetchKinds{FetchKind::live, FetchKind::upcoming, FetchKind::reference};
+inline constexpr std::array<FetchKind, 3> allFetchKinds{FetchKind::live, FetchKind::upcoming,
+                                                        FetchKind::reference};
 
 // The natural kind of an item: live, interrupted and finished items are live,
 // scheduled ones upcoming, reference data reference.

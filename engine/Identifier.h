@@ -28,7 +28,9 @@ struct Identifier {
     const std::string& description() const { return rawValue; }
 
     friend bool operator==(const Self& a, const Self& b) { return a.rawValue == b.rawValue; }
-    friend std::strong_ordering operator<=>(const Self& a, const Self& b) { return a.rawValue <=> b.rawValue; }
+    friend std::strong_ordering operator<=>(const Self& a, const Self& b) {
+        return a.rawValue <=> b.rawValue;
+    }
     friend std::ostream& operator<<(std::ostream& out, const Self& id) { return out << id.rawValue; }
 
     static Self fromJson(const JsonValue& value) { return Self(value.get<std::string>()); }

@@ -116,8 +116,8 @@ std::optional<Instant> Instant::fromISO8601(std::string_view text, ISO8601Option
         return std::nullopt;
     if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    const int64_t daysInMonth =
-        daysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) - daysFromCivil(year, month, 1);
+    const int64_t daysInMonth = daysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) -
+                                daysFromCivil(year, month, 1);
     if (day > daysInMonth)
         return std::nullopt;
 
@@ -164,7 +164,8 @@ std::optional<Instant> Instant::fromISO8601(std::string_view text, ISO8601Option
         return std::nullopt;
 
     const int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    const double unix = static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds) + fraction;
+    const double unix =
+        static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds) + fraction;
     return Instant::fromUnix(unix);
 }
 

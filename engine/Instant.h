@@ -14,9 +14,9 @@ namespace corvane {
 // duration adds nothing, so no sum ever becomes infinite or NaN.
 class Instant {
 public:
-    static constexpr double unixOffset = 978307200.0; // 1970-01-01 to 2001-01-01
+    static constexpr double unixOffset = 978307200.0;             // 1970-01-01 to 2001-01-01
     static constexpr double distantFutureSeconds = 63113904000.0; // 4001-01-01T00:00:00Z
-    static constexpr double distantPastSeconds = -63114076800.0; // 0001-01-01T00:00:00Z
+    static constexpr double distantPastSeconds = -63114076800.0;  // 0001-01-01T00:00:00Z
 
     constexpr Instant() = default;
     constexpr explicit Instant(double secondsSinceReferenceDate)

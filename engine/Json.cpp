@@ -8,7 +8,9 @@ namespace corvane {
 
 namespace {
 
-const char* typeName(const Json& json) { return json.type_name(); }
+const char* typeName(const Json& json) {
+    return json.type_name();
+}
 
 CodingPath appended(const CodingPath& path, std::string key) {
     CodingPath out = path;
@@ -145,7 +147,8 @@ int64_t decodeJsonInteger(const JsonValue& value, int64_t min, int64_t max) {
         const double d = json.get<double>();
         constexpr double limit = 9223372036854775808.0; // 2^63
         if (!std::isfinite(d) || d != std::trunc(d) || d >= limit || d < -limit)
-            value.failDataCorrupted("Parsed JSON number " + formatShortest(d) + " is not a whole number in range.");
+            value.failDataCorrupted("Parsed JSON number " + formatShortest(d) +
+                                    " is not a whole number in range.");
         result = static_cast<int64_t>(d);
     } else {
         value.failTypeMismatch("Expected a whole number.");

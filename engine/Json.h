@@ -170,8 +170,7 @@ struct JsonCoding<double> {
 int64_t decodeJsonInteger(const JsonValue& value, int64_t min, int64_t max);
 
 template <std::integral T>
-    requires(!std::same_as<T, bool> && std::is_signed_v<T>)
-struct JsonCoding<T> {
+requires(!std::same_as<T, bool> && std::is_signed_v<T>) struct JsonCoding<T> {
     static T decode(const JsonValue& value) {
         return static_cast<T>(
             decodeJsonInteger(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));

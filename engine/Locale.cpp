@@ -25,6 +25,8 @@ Locale Locale::fromEnvironment() {
     return posix();
 }
 
-icu::Locale Locale::icuLocale() const { return icu::Locale(m_identifier.c_str()); }
+icu::Locale Locale::icuLocale() const {
+    return icu::Locale(m_identifier.c_str());
+}
 
 } // namespace corvane

@@ -52,23 +52,34 @@ Log::Sink Log::setSink(Sink sink) {
 
 std::string_view Log::categoryName(LogCategory category) {
     switch (category) {
-    case LogCategory::app: return "app";
-    case LogCategory::window: return "window";
-    case LogCategory::pointer: return "pointer";
-    case LogCategory::feed: return "feed";
-    case LogCategory::render: return "render";
-    case LogCategory::providers: return "providers";
+    case LogCategory::app:
+        return "app";
+    case LogCategory::window:
+        return "window";
+    case LogCategory::pointer:
+        return "pointer";
+    case LogCategory::feed:
+        return "feed";
+    case LogCategory::render:
+        return "render";
+    case LogCategory::providers:
+        return "providers";
     }
     return "app";
 }
 
 std::string_view Log::levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::debug: return "debug";
-    case LogLevel::info: return "info";
-    case LogLevel::notice: return "notice";
-    case LogLevel::error: return "error";
-    case LogLevel::fault: return "fault";
+    case LogLevel::debug:
+        return "debug";
+    case LogLevel::info:
+        return "info";
+    case LogLevel::notice:
+        return "notice";
+    case LogLevel::error:
+        return "error";
+    case LogLevel::fault:
+        return "fault";
     }
     return "info";
 }

@@ -53,7 +53,9 @@ int64_t saturatingInt64(double value) {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -79,7 +81,8 @@ std::optional<double> parseDecimal(std::string_view text) {
     // from_chars takes no leading "+".
     std::string_view digits = text[0] == '+' ? text.substr(1) : text;
     double value = 0;
-    auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    auto result =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
     if (result.ec != std::errc() || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -22,7 +22,9 @@ template <class E>
 struct EnumRawValues;
 
 template <class E>
-concept RawValueEnum = std::is_enum_v<E> && requires { EnumRawValues<E>::values; };
+concept RawValueEnum = std::is_enum_v<E> && requires {
+    EnumRawValues<E>::values;
+};
 
 template <RawValueEnum E>
 constexpr auto rawValue(E value) {

@@ -10,7 +10,9 @@ TickerItem TickerItem::stale(bool flag) const {
     return copy;
 }
 
-std::string TickerItem::plainText() const { return dot ? "\u25CF " + text.plain() : text.plain(); }
+std::string TickerItem::plainText() const {
+    return dot ? "\u25CF " + text.plain() : text.plain();
+}
 
 TickerItem TickerItem::fromJson(const JsonValue& value) {
     TickerItem item;
@@ -49,7 +51,9 @@ Json TickerItem::toJson() const {
 size_t std::hash<corvane::TickerItem>::operator()(const corvane::TickerItem& item) const noexcept {
     // Every field takes part, so two items that differ only in a mark may hash apart.
     size_t h = std::hash<std::string>{}(item.id);
-    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const auto mix = [&h](size_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    };
     mix(std::hash<corvane::SourceID>{}(item.source));
     mix(std::hash<corvane::ItemCategory>{}(item.category));
     mix(static_cast<size_t>(item.group));

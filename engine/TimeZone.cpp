@@ -22,7 +22,9 @@ const date::time_zone* locate(std::string_view name) {
 std::string offsetName(int32_t seconds) {
     std::string name = seconds < 0 ? "GMT-" : "GMT+";
     const int32_t magnitude = std::abs(seconds);
-    const auto two = [](int32_t v) { return (v < 10 ? "0" : "") + formatInteger(v); };
+    const auto two = [](int32_t v) {
+        return (v < 10 ? "0" : "") + formatInteger(v);
+    };
     name += two(magnitude / 3600) + ":" + two(magnitude / 60 % 60);
     return name;
 }
@@ -37,7 +39,9 @@ std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
     return std::nullopt;
 }
 
-TimeZone TimeZone::utc() { return TimeZone("UTC", nullptr, 0); }
+TimeZone TimeZone::utc() {
+    return TimeZone("UTC", nullptr, 0);
+}
 
 TimeZone TimeZone::fixed(int32_t offsetSeconds) {
     if (offsetSeconds == 0)

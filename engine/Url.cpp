@@ -8,10 +8,18 @@ namespace corvane {
 
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isUnreserved(char c) {
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 
 bool isAllowedInURL(char c) {
     static constexpr std::string_view delimiters = ":/?#[]@!$&'()*+,;=";
@@ -40,7 +48,8 @@ std::string lowered(std::string_view text) {
 }
 
 // Splits an authority into host and port text; false when it is malformed.
-bool splitAuthority(std::string_view authority, std::string_view& host, std::string_view& port, bool& hasPort) {
+bool splitAuthority(std::string_view authority, std::string_view& host, std::string_view& port,
+                    bool& hasPort) {
     if (auto at = authority.rfind('@'); at != std::string_view::npos)
         authority.remove_prefix(at + 1);
     hasPort = false;
@@ -133,7 +142,9 @@ std::optional<Url> Url::webLink(std::string_view text) {
     return url;
 }
 
-std::string Url::scheme() const { return lowered(parts().scheme); }
+std::string Url::scheme() const {
+    return lowered(parts().scheme);
+}
 
 std::string Url::host() const {
     const Parts p = parts();
@@ -155,7 +166,9 @@ std::optional<int> Url::port() const {
     return std::nullopt;
 }
 
-std::string Url::path() const { return std::string(parts().path); }
+std::string Url::path() const {
+    return std::string(parts().path);
+}
 
 std::optional<std::string> Url::query() const {
     const Parts p = parts();

@@ -20,12 +20,12 @@ public:
     static std::optional<Url> webLink(std::string_view text);
 
     const std::string& string() const { return m_text; }
-    std::string scheme() const;                // lower-cased
-    std::string host() const;                  // without brackets or port; empty when none
-    std::optional<int> port() const;           // absent when not written
-    std::string path() const;                  // percent-encoded as written
-    std::optional<std::string> query() const;  // after "?", before "#"
-    bool isWebLink() const;                    // http or https with a host
+    std::string scheme() const;               // lower-cased
+    std::string host() const;                 // without brackets or port; empty when none
+    std::optional<int> port() const;          // absent when not written
+    std::string path() const;                 // percent-encoded as written
+    std::optional<std::string> query() const; // after "?", before "#"
+    bool isWebLink() const;                   // http or https with a host
 
     bool operator==(const Url&) const = default;
 
@@ -53,5 +53,7 @@ std::string percentEncode(std::string_view text);
 
 template <>
 struct std::hash<corvane::Url> {
-    size_t operator()(const corvane::Url& url) const noexcept { return std::hash<std::string>{}(url.string()); }
+    size_t operator()(const corvane::Url& url) const noexcept {
+        return std::hash<std::string>{}(url.string());
+    }
 };

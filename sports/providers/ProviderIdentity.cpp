@@ -7,8 +7,8 @@ namespace corvane {
 
 namespace {
 
-constexpr ProviderCapabilities liveUpcomingStandings{ProviderCapabilities::live, ProviderCapabilities::upcoming,
-                                                     ProviderCapabilities::standings};
+constexpr ProviderCapabilities liveUpcomingStandings{
+    ProviderCapabilities::live, ProviderCapabilities::upcoming, ProviderCapabilities::standings};
 
 } // namespace
 

@@ -46,7 +46,9 @@ TEST(Async, StrandRunsAnActorsOperationsOneAtATime) {
 }
 
 TEST(Async, SyncWaitReturnsAndRethrows) {
-    auto answer = []() -> Task<int> { co_return 42; };
+    auto answer = []() -> Task<int> {
+        co_return 42;
+    };
     EXPECT_EQ(testing::syncWait(answer()), 42);
     auto fails = []() -> Task<int> {
         throw CancellationError();

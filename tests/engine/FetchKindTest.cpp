@@ -16,7 +16,10 @@ TEST(FetchKind, FilingPrefersTheNaturalKindAmongThoseFetched) {
     const Row rows[] = {
         {"live natural", Activity::live(), {K::live, K::upcoming}, K::live},
         {"interrupted is live", Activity::interrupted("Rain"), {K::live}, K::live},
-        {"finished by upcoming alone", Activity::finished(Instant(1)), {K::upcoming, K::reference}, K::upcoming},
+        {"finished by upcoming alone",
+         Activity::finished(Instant(1)),
+         {K::upcoming, K::reference},
+         K::upcoming},
         {"table by live alone", Activity::reference(), {K::live}, K::live},
         {"scheduled natural", Activity::scheduled(Instant(1)), {K::live, K::upcoming}, K::upcoming},
         {"nothing fetched", Activity::live(), {}, K::live},

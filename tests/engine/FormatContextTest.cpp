@@ -1,5 +1,5 @@
-#include "engine/DateText.h"
 #include "engine/FormatContext.h"
+#include "engine/DateText.h"
 
 #include "tests/support/ProcessLocaleGuard.h"
 
@@ -56,8 +56,8 @@ TEST(Calendar, AbsurdInstantsAreHeldAtTheDistantBounds) {
 
 TEST(Calendar, Weekdays) {
     const Calendar utc(Locale::posix(), TimeZone::utc());
-    EXPECT_EQ(utc.components(utc.date(2024, 1, 14)).weekday, 1u); // Sunday
-    EXPECT_EQ(utc.components(utc.date(2024, 1, 20)).weekday, 7u); // Saturday
+    EXPECT_EQ(utc.components(utc.date(2024, 1, 14)).weekday, 1u);  // Sunday
+    EXPECT_EQ(utc.components(utc.date(2024, 1, 20)).weekday, 7u);  // Saturday
     EXPECT_EQ(utc.components(utc.date(1969, 12, 31)).weekday, 4u); // Wednesday
 }
 

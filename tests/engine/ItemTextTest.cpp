@@ -15,13 +15,31 @@ TEST(LineBuilder, MergesRunsOfOneEmphasisAndDropsEmptyText) {
     };
     const std::vector<Row> rows = {
         {"empty first append", [](LineBuilder& b) { b.primary(""); }, {}},
-        {"two primaries merge", [](LineBuilder& b) { b.primary("IND "); b.primary("245/3"); },
+        {"two primaries merge",
+         [](LineBuilder& b) {
+             b.primary("IND ");
+             b.primary("245/3");
+         },
          {{"IND 245/3", E::primary}}},
-        {"separator splits", [](LineBuilder& b) { b.primary("IND"); b.secondary(" · "); b.primary("245/3"); },
+        {"separator splits",
+         [](LineBuilder& b) {
+             b.primary("IND");
+             b.secondary(" · ");
+             b.primary("245/3");
+         },
          {{"IND", E::primary}, {" · ", E::secondary}, {"245/3", E::primary}}},
-        {"empty between equal runs", [](LineBuilder& b) { b.positive("▲"); b.secondary(""); b.positive("1%"); },
+        {"empty between equal runs",
+         [](LineBuilder& b) {
+             b.positive("▲");
+             b.secondary("");
+             b.positive("1%");
+         },
          {{"▲1%", E::positive}}},
-        {"negative after positive", [](LineBuilder& b) { b.positive("a"); b.negative("b"); },
+        {"negative after positive",
+         [](LineBuilder& b) {
+             b.positive("a");
+             b.negative("b");
+         },
          {{"a", E::positive}, {"b", E::negative}}},
     };
     for (const auto& row : rows) {
@@ -33,7 +51,9 @@ TEST(LineBuilder, MergesRunsOfOneEmphasisAndDropsEmptyText) {
 }
 
 TEST(ItemText, PlainJoinsTheLineOnly) {
-    ItemText text{{{"India", E::primary}, {" · ", E::secondary}, {"245/3", E::primary}}, "IND", "245/3",
+    ItemText text{{{"India", E::primary}, {" · ", E::secondary}, {"245/3", E::primary}},
+                  "IND",
+                  "245/3",
                   {{{"detail", E::secondary}}}};
     EXPECT_EQ(text.plain(), "India · 245/3");
     EXPECT_EQ(ItemText{}.plain(), "");

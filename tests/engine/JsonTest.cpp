@@ -26,7 +26,9 @@ struct Inner {
 struct Document {
     std::vector<Inner> events;
 
-    static Document fromJson(const JsonValue& value) { return Document{value.get<std::vector<Inner>>("events")}; }
+    static Document fromJson(const JsonValue& value) {
+        return Document{value.get<std::vector<Inner>>("events")};
+    }
     Json toJson() const { return Json{{"events", corvane::toJson(events)}}; }
 };
 
@@ -47,17 +49,20 @@ TEST(Json, DecodeFailuresNameTheProblemAndItsPath) {
     };
     const Row rows[] = {
         {"missing at the top", R"({})", "missing events at "},
-        {"missing in an element", R"({"events":[{"id":"a"},{"id":"b"},{"count":1}]})", "missing id at events.Index 2"},
+        {"missing in an element", R"({"events":[{"id":"a"},{"id":"b"},{"count":1}]})",
+         "missing id at events.Index 2"},
         {"wrong type", R"({"events":[{"id":7}]})", "wrong type at events.Index 0.id"},
         {"null where required", R"({"events":[{"id":null}]})", "null at events.Index 0.id"},
         {"top-level null", R"(null)", "null at "},
         {"array expected", R"({"events":{}})", "wrong type at events"},
         {"not JSON", R"({"events":[)", "not valid JSON"},
         {"empty bytes", "", "not valid JSON"},
-        {"fractional integer", R"({"events":[{"id":"a","count":1.5}]})", "not valid JSON at events.Index 0.count"},
+        {"fractional integer", R"({"events":[{"id":"a","count":1.5}]})",
+         "not valid JSON at events.Index 0.count"},
         {"integer out of range", R"({"events":[{"id":"a","count":9223372036854775808}]})",
          "not valid JSON at events.Index 0.count"},
-        {"string for an integer", R"({"events":[{"id":"a","count":"3"}]})", "wrong type at events.Index 0.count"},
+        {"string for an integer", R"({"events":[{"id":"a","count":"3"}]})",
+         "wrong type at events.Index 0.count"},
         {"fine", R"({"events":[{"id":"a","count":3.0},{"id":"b","count":null},{"id":"c"}]})", "decoded"},
     };
     for (const auto& row : rows) {
@@ -67,7 +72,9 @@ TEST(Json, DecodeFailuresNameTheProblemAndItsPath) {
 }
 
 TEST(Json, IntegersAreWholeNumbersInRange) {
-    const auto read = [](const char* json) { return decodeJson<int64_t>(json); };
+    const auto read = [](const char* json) {
+        return decodeJson<int64_t>(json);
+    };
     EXPECT_EQ(read("42"), 42);
     EXPECT_EQ(read("-42"), -42);
     EXPECT_EQ(read("42.0"), 42);

@@ -55,10 +55,24 @@ TEST(Numbers, ParsesOnlyFiniteDecimals) {
         std::optional<double> expected;
     };
     const Row rows[] = {
-        {"120", 120}, {"+7", 7}, {"-3", -3}, {"1.5", 1.5}, {"0.25", 0.25}, {"007", 7},
-        {"", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1.", std::nullopt},
-        {".5", std::nullopt}, {"1e3", std::nullopt}, {"0x10", std::nullopt}, {"inf", std::nullopt},
-        {"nan", std::nullopt}, {"-", std::nullopt}, {"1,5", std::nullopt}, {"+-1", std::nullopt},
+        {"120", 120},
+        {"+7", 7},
+        {"-3", -3},
+        {"1.5", 1.5},
+        {"0.25", 0.25},
+        {"007", 7},
+        {"", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1.", std::nullopt},
+        {".5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"-", std::nullopt},
+        {"1,5", std::nullopt},
+        {"+-1", std::nullopt},
         {std::string(400, '9'), std::nullopt},
     };
     for (const auto& row : rows) {

@@ -54,8 +54,8 @@ TEST(TickerItem, RefusesBadValues) {
         Json value;
     };
     const Row rows[] = {
-        {"group", 4}, {"group", -1}, {"group", "0"}, {"dot", "blinking"}, {"link", "not a url"},
-        {"link", 12}, {"isStale", 0}, {"updatedAt", "2024-01-01T00:00:00Z"},
+        {"group", 4},          {"group", -1}, {"group", "0"}, {"dot", "blinking"},
+        {"link", "not a url"}, {"link", 12},  {"isStale", 0}, {"updatedAt", "2024-01-01T00:00:00Z"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.key) + "=" + row.value.dump());

@@ -21,7 +21,7 @@ TEST(UnicodeText, FoldsCaseAndDiacritics) {
         const char* b;
     };
     const Row same[] = {
-        {"Świątek", "swiatek"}, {"Pérez", "PEREZ"}, {"São Paulo", "sao paulo"},
+        {"Świątek", "swiatek"},       {"Pérez", "PEREZ"},   {"São Paulo", "sao paulo"},
         {"Hülkenberg", "hulkenberg"}, {"LaLiga", "laliga"}, {"Atlético", "ATLETICO"},
     };
     for (const auto& row : same) {

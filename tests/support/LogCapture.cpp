@@ -9,7 +9,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::setSink(std::move(m_previous)); }
+LogCapture::~LogCapture() {
+    Log::setSink(std::move(m_previous));
+}
 
 std::vector<LogRecord> LogCapture::records() const {
     std::lock_guard lock(m_mutex);

@@ -7,7 +7,9 @@
 
 namespace corvane::testing {
 
-std::string testDataPath(const std::string& relative) { return std::string(CORVANE_TEST_DATA_DIR) + "/" + relative; }
+std::string testDataPath(const std::string& relative) {
+    return std::string(CORVANE_TEST_DATA_DIR) + "/" + relative;
+}
 
 std::string readTestData(const std::string& relative) {
     std::ifstream in(testDataPath(relative), std::ios::binary);
