@@ -257,7 +257,19 @@ TEST_F(ApifyProviderTest, AFailureIsReplayedFor120SecondsWithoutARequest) {
     EXPECT_TRUE(syncWait(provider->status()));
 }
 
-TEST_F(ApifyProviderTest, AFailureDoesNotHideASnapshotThatIsStillFresh) {
+TEST_F(ApifyProviderTest, AClockSetBackEndsTheReplayOfAFailure) {
+    transport->enqueue("scores.example", Reply::withStatus(500));
+    transport->enqueue("store.example", Reply::withStatus(502));
+    EXPECT_EQ(liveFailure(), SourceError::http(502));
+
+    // Nothing tells how old the failure really is now: ask again.
+    clock->advance(-10);
+    transport->enqueue("scores.example", Reply::ok(testing::fixtureSnapshot()));
+    EXPECT_EQ(live().size(), 3u);
+    EXPECT_EQ(requestedURLs(), (std::vector<std::string>{hostAddress, storeAddress, hostAddress}));
+}
+
+TEST_F(ApifyProviderTest, AFailureAfterTheReuseEndsKeepsTheLastSnapshotForTheStatus) {
     transport->enqueue("scores.example", Reply::ok(testing::fixtureSnapshot()));
     live();
     clock->advance(150);
