@@ -357,6 +357,9 @@ TEST_F(ApifyProviderTest, ADownloadOutlivingItsProviderEndsOnItsOwn) {
     auto call = asio::co_spawn(sharedPool(), provider->fetchLive({}),
                                asio::bind_cancellation_slot(signal.slot(), asio::use_future));
     ASSERT_TRUE(gate->waitForWaiting(1));
+    // The request goes out before the call has begun to wait for it; another
+    // operation of the provider runs only once the call waits.
+    EXPECT_EQ(syncWait(provider->status()), std::nullopt);
     signal.emit(asio::cancellation_type::terminal);
     EXPECT_THROW(call.get(), CancellationError);
 
