@@ -37,6 +37,9 @@ TEST(ProviderIdentity, FixedValuesOfTheFourProviders) {
     EXPECT_EQ(ProviderIdentity::apify().sports,
               (std::set<Sport>{Sport::cricket, Sport::tennis, Sport::football}));
     EXPECT_EQ(ProviderIdentity::jolpica().sports, std::set<Sport>{Sport::f1});
+    EXPECT_EQ(ProviderIdentity::openF1().sports, std::set<Sport>{Sport::f1});
+    EXPECT_EQ(ProviderIdentity::demo().sports,
+              (std::set<Sport>{Sport::cricket, Sport::tennis, Sport::f1, Sport::football}));
 }
 
 TEST(ProviderIdentity, PollPolicies) {
@@ -47,6 +50,13 @@ TEST(ProviderIdentity, PollPolicies) {
     EXPECT_EQ(apify.confirmDelay, 120);
     EXPECT_EQ(apify.latency, 240);
     EXPECT_EQ(apify.startingSoon, 300);
+
+    // Every other field of the snapshot's policy is the sports default.
+    PollPolicy snapshotPolicy = sportsPollPolicy();
+    snapshotPolicy.rules.insert_or_assign(sourceState::sportLive, CadenceRule::atLeast(120));
+    snapshotPolicy.confirmDelay = 120;
+    snapshotPolicy.latency = 240;
+    EXPECT_EQ(apify, snapshotPolicy);
 
     PollPolicy expected = sportsPollPolicy();
     expected.startingSoon = 3600;
