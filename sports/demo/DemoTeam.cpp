@@ -2,22 +2,19 @@
 
 namespace corvane {
 
+// A demo team is written exactly as an event's participant.
 DemoTeam DemoTeam::fromJson(const JsonValue& value) {
+    Participant participant = Participant::fromJson(value);
     return DemoTeam{
-        .id = value.get<std::string>("id"),
-        .name = value.get<std::string>("name"),
-        .code = value.get<std::string>("code"),
-        .country = value.getOptional<std::string>("country"),
+        .id = std::move(participant.id),
+        .name = std::move(participant.name),
+        .code = std::move(participant.code),
+        .country = std::move(participant.country),
     };
 }
 
 Json DemoTeam::toJson() const {
-    Json object = Json::object();
-    object["id"] = id;
-    object["name"] = name;
-    object["code"] = code;
-    putOptional(object, "country", country);
-    return object;
+    return participant().toJson();
 }
 
 } // namespace corvane
