@@ -6,6 +6,7 @@
 #include "sports/providers/SportsSource.h"
 #include "tests/sports/providers/apify/SnapshotFixtures.h"
 #include "tests/support/AsyncTest.h"
+#include "tests/support/CountingClock.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ReplyGate.h"
 #include "tests/support/ScriptedTransport.h"
@@ -17,14 +18,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <thread>
 
 namespace corvane {
 namespace {
 
+using testing::CountingClock;
 using testing::ReplyGate;
 using testing::ScriptedTransport;
 using testing::syncWait;
@@ -32,39 +32,6 @@ using Reply = ScriptedTransport::Reply;
 
 constexpr const char* hostAddress = "https://scores.example/scores/latest.json";
 constexpr const char* storeAddress = "https://store.example/v2/key-value-stores/STORE/records/LATEST";
-
-// A clock the test sets, which also tells how often the provider has read it: a
-// call reads it first thing when it asks for the snapshot, so the count shows
-// that a call has got that far.
-class CountingClock {
-public:
-    explicit CountingClock(Instant start)
-        : m_seconds(start.secondsSinceReferenceDate()) {}
-
-    Instant now() {
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_reads;
-        }
-        m_changed.notify_all();
-        return Instant(m_seconds.load());
-    }
-    void advance(double seconds) { m_seconds = m_seconds.load() + seconds; }
-    int reads() const {
-        std::lock_guard lock(m_mutex);
-        return m_reads;
-    }
-    bool waitForReads(int count) const {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_reads >= count; });
-    }
-
-private:
-    std::atomic<double> m_seconds;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    int m_reads = 0;
-};
 
 std::vector<std::string> ids(const auto& values) {
     std::vector<std::string> out;

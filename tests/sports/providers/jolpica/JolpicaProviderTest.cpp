@@ -6,6 +6,7 @@
 #include "sports/providers/SportsSource.h"
 #include "tests/sports/providers/jolpica/JolpicaFixtures.h"
 #include "tests/support/AsyncTest.h"
+#include "tests/support/CountingClock.h"
 #include "tests/support/ReplyGate.h"
 #include "tests/support/ScriptedTransport.h"
 #include "tests/support/TestData.h"
@@ -13,7 +14,6 @@
 #include <asio/use_future.hpp>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 namespace corvane {
 namespace {
 
+using testing::CountingClock;
 using testing::isoInstant;
 using testing::ScriptedTransport;
 using testing::syncWait;
@@ -40,15 +41,6 @@ Reply calendar2023() {
     return Reply::ok(realData("current.json"));
 }
 
-// A clock the test sets, counting how often it is read.
-struct TestClock {
-    std::atomic<double> seconds{0};
-    std::atomic<int> reads{0};
-
-    void set(Instant at) { seconds = at.secondsSinceReferenceDate(); }
-    void advance(double by) { seconds = seconds + by; }
-};
-
 std::vector<std::string> ids(const std::vector<SportEvent>& events) {
     std::vector<std::string> out;
     for (const auto& event : events)
@@ -60,12 +52,7 @@ class JolpicaProviderTest : public ::testing::Test {
 protected:
     std::shared_ptr<JolpicaProvider> makeProvider(std::string apiBase = base) {
         return std::make_shared<JolpicaProvider>(
-            transport,
-            [clock = clock] {
-                ++clock->reads;
-                return Instant(clock->seconds.load());
-            },
-            std::move(apiBase));
+            transport, [clock = clock] { return clock->now(); }, std::move(apiBase));
     }
 
     std::vector<std::string> urls() const {
@@ -97,7 +84,7 @@ protected:
     }
 
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
-    std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
+    std::shared_ptr<CountingClock> clock = std::make_shared<CountingClock>();
     std::shared_ptr<JolpicaProvider> provider = makeProvider();
 };
 
@@ -119,7 +106,7 @@ TEST_F(JolpicaProviderTest, IdentityAndRequestsPerKind) {
 
     EXPECT_TRUE(syncWait(provider->fetchLive({})).empty());
     EXPECT_EQ(transport->requestCount(), 0u);
-    EXPECT_EQ(clock->reads, 0);
+    EXPECT_EQ(clock->reads(), 0);
 }
 
 TEST_F(JolpicaProviderTest, FollowsWithoutF1SendNothing) {
@@ -129,7 +116,7 @@ TEST_F(JolpicaProviderTest, FollowsWithoutF1SendNothing) {
     EXPECT_TRUE(upcoming({cricket, tennis}).empty());
     EXPECT_TRUE(standings({cricket}).empty());
     EXPECT_EQ(transport->requestCount(), 0u);
-    EXPECT_EQ(clock->reads, 0);
+    EXPECT_EQ(clock->reads(), 0);
 
     struct Row {
         const char* name;
