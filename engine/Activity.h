@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CaseAccess.h"
 #include "engine/Instant.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace corvane {
 // What an item is doing in time. It decides an item's fetch kind, cadence rule,
 // display group, status dot, whether it counts as delayed, and the "started" and
 // "finished" changes. Not written to JSON.
-struct Activity {
+struct Activity : CaseAccess<Activity> {
     struct Live {
         bool operator==(const Live&) const = default;
     };
@@ -50,15 +51,6 @@ struct Activity {
     static Activity scheduled(Instant start) { return Scheduled{start}; }
     static Activity finished(Instant at) { return Finished{at}; }
     static Activity reference() { return Reference{}; }
-
-    template <class Case>
-    bool is() const {
-        return std::holds_alternative<Case>(value);
-    }
-    template <class Case>
-    const Case* as() const {
-        return std::get_if<Case>(&value);
-    }
 
     bool operator==(const Activity&) const = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CaseAccess.h"
+
 #include <functional>
 #include <string>
 #include <variant>
@@ -7,7 +9,7 @@
 namespace corvane {
 
 // How often an item in a given state wants its source's live kind polled.
-struct CadenceRule {
+struct CadenceRule : CaseAccess<CadenceRule> {
     // The refresh mode's interval.
     struct Mode {
         bool operator==(const Mode&) const = default;
@@ -50,15 +52,6 @@ struct CadenceRule {
     static CadenceRule fixed(double seconds) { return Fixed{seconds}; }
     static CadenceRule once() { return Once{}; }
     static CadenceRule never() { return Never{}; }
-
-    template <class Case>
-    bool is() const {
-        return std::holds_alternative<Case>(value);
-    }
-    template <class Case>
-    const Case* as() const {
-        return std::get_if<Case>(&value);
-    }
 
     // "mode", "atLeast(120.0)", "fixed(30.0)", "once", "never": for logs and test output.
     std::string description() const;

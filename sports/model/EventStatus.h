@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CaseAccess.h"
 #include "engine/Instant.h"
 #include "engine/Json.h"
 
@@ -15,7 +16,7 @@ namespace corvane {
 // {"break": {"reason": "Tea"}}, {"finished": {"at"?}}, {"abandoned": {"reason"?}},
 // instants as seconds since 2001-01-01T00:00:00Z; reading ignores keys that name
 // no case and fails on none or several case keys.
-struct EventStatus {
+struct EventStatus : CaseAccess<EventStatus> {
     struct Scheduled {
         Instant start; // the planned start
         bool operator==(const Scheduled&) const = default;
@@ -56,15 +57,6 @@ struct EventStatus {
     static EventStatus finished(std::optional<Instant> at = std::nullopt) { return Finished{at}; }
     static EventStatus abandoned(std::optional<std::string> reason = std::nullopt) {
         return Abandoned{std::move(reason)};
-    }
-
-    template <class Case>
-    bool is() const {
-        return std::holds_alternative<Case>(value);
-    }
-    template <class Case>
-    const Case* as() const {
-        return std::get_if<Case>(&value);
     }
 
     bool operator==(const EventStatus&) const = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CaseAccess.h"
 #include "engine/Json.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace corvane {
 
 // A car's gap to the leader. JSON: {"leader": {}}, {"seconds": {"_0": 1.2}},
 // {"laps": {"_0": 1}}, {"unknown": {}}; reading ignores keys that name no case.
-struct RaceGap {
+struct RaceGap : CaseAccess<RaceGap> {
     struct Leader {
         bool operator==(const Leader&) const = default;
     };
@@ -44,15 +45,6 @@ struct RaceGap {
     static RaceGap seconds(double value) { return Seconds{value}; }
     static RaceGap laps(int64_t value) { return Laps{value}; }
     static RaceGap unknown() { return Unknown{}; }
-
-    template <class Case>
-    bool is() const {
-        return std::holds_alternative<Case>(value);
-    }
-    template <class Case>
-    const Case* as() const {
-        return std::get_if<Case>(&value);
-    }
 
     bool operator==(const RaceGap&) const = default;
 

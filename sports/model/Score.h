@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CaseAccess.h"
 #include "engine/Json.h"
 #include "sports/model/CricketScore.h"
 #include "sports/model/FootballScore.h"
@@ -15,7 +16,7 @@ namespace corvane {
 // and every field of its record are equal. JSON: {"none": {}} or
 // {"cricket": {"_0": {...}}} (likewise "tennis", "race", "football"); reading
 // ignores keys that name no case and fails on none or several case keys.
-struct Score {
+struct Score : CaseAccess<Score> {
     struct None {
         bool operator==(const None&) const = default;
     };
@@ -40,15 +41,6 @@ struct Score {
     static Score tennis(TennisScore score) { return score; }
     static Score race(RaceScore score) { return score; }
     static Score football(FootballScore score) { return score; }
-
-    template <class Case>
-    bool is() const {
-        return std::holds_alternative<Case>(value);
-    }
-    template <class Case>
-    const Case* as() const {
-        return std::get_if<Case>(&value);
-    }
 
     bool operator==(const Score&) const = default;
 

@@ -120,11 +120,11 @@ Apify::Football Apify::Football::fromJson(const JsonValue& value) {
 
 Apify::Score Apify::Score::fromJson(const JsonValue& value) {
     if (const auto cricket = value.optional("cricket"))
-        return Score{cricket->get<Cricket>()};
+        return Score{{}, cricket->get<Cricket>()};
     if (const auto tennis = value.optional("tennis"))
-        return Score{tennis->get<Tennis>()};
+        return Score{{}, tennis->get<Tennis>()};
     if (const auto football = value.optional("football"))
-        return Score{football->get<Football>()};
+        return Score{{}, football->get<Football>()};
     value.failDataCorrupted("no known sport");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CaseAccess.h"
 #include "engine/Instant.h"
 #include "engine/Json.h"
 #include "engine/LossyArray.h"
@@ -154,18 +155,9 @@ struct Apify {
     // tried in that order and the first one present and not null decides, even
     // when a later one is present too; a value that does not read as its sport
     // fails without trying the others. None of them: dataCorrupted "no known sport".
-    struct Score {
+    struct Score : CaseAccess<Score> {
         using Value = std::variant<Cricket, Tennis, Football>;
         Value value;
-
-        template <class Case>
-        bool is() const {
-            return std::holds_alternative<Case>(value);
-        }
-        template <class Case>
-        const Case* as() const {
-            return std::get_if<Case>(&value);
-        }
 
         bool operator==(const Score&) const = default;
         static Score fromJson(const JsonValue& value);
