@@ -9,7 +9,7 @@
 //   corvane_bench_compositor [seconds]
 #include "app/render/ItemLayer.h"
 #include "app/render/RenderCache.h"
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "platform/compositor/LayerHostWindow.h"
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/MediaClock.h"

@@ -1,7 +1,7 @@
 // Hot paths of the engine: the snapshot cache writes and reads lists of display
 // items, and every snapshot is composed into the display order.
-#include "engine/TickerComposer.h"
-#include "engine/TickerItem.h"
+#include "engine/items/TickerComposer.h"
+#include "engine/items/TickerItem.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "markets/DemoQuoteProvider.h"
 
-#include "engine/Resources.h"
+#include "engine/base/Resources.h"
 
 #include <unicode/utf8.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Async.h"
-#include "engine/Instant.h"
-#include "engine/Json.h"
+#include "engine/async/Async.h"
+#include "engine/base/Instant.h"
+#include "engine/base/Json.h"
 #include "markets/QuoteProvider.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "markets/MarketCalendar.h"
 
-#include "engine/Calendar.h"
-#include "engine/Locale.h"
+#include "engine/base/Calendar.h"
+#include "engine/base/Locale.h"
 
 namespace corvane {
 

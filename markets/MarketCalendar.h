@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Instant.h"
-#include "engine/TimeZone.h"
+#include "engine/base/Instant.h"
+#include "engine/base/TimeZone.h"
 #include "markets/MarketState.h"
 
 #include <cstdint>

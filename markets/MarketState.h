@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RawValueEnum.h"
+#include "engine/base/RawValueEnum.h"
 
 #include <array>
 #include <string_view>

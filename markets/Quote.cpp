@@ -1,7 +1,7 @@
 #include "markets/Quote.h"
 
-#include "engine/Numbers.h"
-#include "engine/WebLink.h"
+#include "engine/base/Numbers.h"
+#include "engine/items/WebLink.h"
 #include "markets/MarketVocabulary.h"
 #include "markets/QuoteFormatter.h"
 

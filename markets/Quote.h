@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Identifier.h"
-#include "engine/Instant.h"
-#include "engine/Json.h"
-#include "engine/LiveItem.h"
+#include "engine/base/Identifier.h"
+#include "engine/base/Instant.h"
+#include "engine/base/Json.h"
+#include "engine/items/LiveItem.h"
 #include "markets/MarketState.h"
 
 #include <cstdint>

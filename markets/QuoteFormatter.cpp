@@ -1,6 +1,6 @@
 #include "markets/QuoteFormatter.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 
 #include <unicode/numberformatter.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/FormatContext.h"
-#include "engine/ItemText.h"
-#include "engine/Locale.h"
+#include "engine/base/Locale.h"
+#include "engine/items/FormatContext.h"
+#include "engine/items/ItemText.h"
 #include "markets/Quote.h"
 
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Async.h"
-#include "engine/Attribution.h"
-#include "engine/Identifier.h"
-#include "engine/PollPolicy.h"
-#include "engine/RateLimit.h"
+#include "engine/async/Async.h"
+#include "engine/base/Identifier.h"
+#include "engine/source/Attribution.h"
+#include "engine/source/PollPolicy.h"
+#include "engine/source/RateLimit.h"
 #include "markets/Quote.h"
 
 #include <cstdint>

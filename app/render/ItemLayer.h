@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TickerItem.h"
+#include "engine/items/TickerItem.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/text/RenderedText.h"

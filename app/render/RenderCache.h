@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ItemText.h"
+#include "engine/items/ItemText.h"
 #include "platform/text/RenderedText.h"
 
 #include <functional>

@@ -1,13 +1,12 @@
 #include "markets/upstox/UpstoxProvider.h"
 
 #include "BuildSettings.h"
-#include "engine/Log.h"
-#include "engine/Numbers.h"
-#include "engine/SourceError.h"
-#include "engine/Url.h"
-#include "markets/upstox/Upstox.h"
+#include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
+#include "engine/base/Url.h"
+#include "engine/http/SourceError.h"
+#include "markets/upstox/UpstoxJson.h"
 #include "markets/upstox/UpstoxWatchlist.h"
-
 
 #include <stdexcept>
 #include <unordered_map>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Async.h"
-#include "engine/HTTPClient.h"
-#include "engine/HTTPHeaders.h"
-#include "engine/HTTPTransport.h"
+#include "engine/async/Async.h"
+#include "engine/http/HTTPClient.h"
+#include "engine/http/HTTPHeaders.h"
+#include "engine/http/HTTPTransport.h"
 #include "markets/MarketCalendar.h"
 #include "markets/QuoteProvider.h"
 #include "markets/upstox/UpstoxInstrument.h"

@@ -1,6 +1,6 @@
 #include "markets/upstox/UpstoxWatchlist.h"
 
-#include "engine/UnicodeText.h"
+#include "engine/base/UnicodeText.h"
 
 #include <algorithm>
 

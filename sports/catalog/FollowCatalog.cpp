@@ -1,6 +1,6 @@
 #include "sports/catalog/FollowCatalog.h"
 
-#include "engine/UnicodeText.h"
+#include "engine/base/UnicodeText.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

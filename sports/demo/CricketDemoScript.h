@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Json.h"
+#include "engine/base/Json.h"
 #include "sports/demo/DemoTeam.h"
 
 #include <cstdint>

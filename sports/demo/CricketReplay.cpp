@@ -1,6 +1,6 @@
 #include "sports/demo/CricketReplay.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 
 #include <algorithm>
 #include <map>

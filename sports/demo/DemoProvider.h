@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Async.h"
-#include "engine/Instant.h"
+#include "engine/async/Async.h"
+#include "engine/base/Instant.h"
 #include "sports/demo/DemoScripts.h"
 #include "sports/demo/DemoSnapshot.h"
 #include "sports/providers/ScoreProvider.h"

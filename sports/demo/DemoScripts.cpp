@@ -1,7 +1,7 @@
 #include "sports/demo/DemoScripts.h"
 
-#include "engine/Resources.h"
-#include "engine/SourceError.h"
+#include "engine/base/Resources.h"
+#include "engine/http/SourceError.h"
 
 #include <cerrno>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "sports/demo/DemoTimeline.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "sports/demo/CricketReplay.h"
 #include "sports/demo/RaceReplay.h"
 #include "sports/demo/TennisReplay.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Identifier.h"
-#include "engine/Instant.h"
+#include "engine/base/Identifier.h"
+#include "engine/base/Instant.h"
 #include "sports/demo/DemoScripts.h"
 #include "sports/demo/DemoSnapshot.h"
 

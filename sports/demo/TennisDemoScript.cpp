@@ -1,6 +1,6 @@
 #include "sports/demo/TennisDemoScript.h"
 
-#include "engine/DecodeError.h"
+#include "engine/base/DecodeError.h"
 
 #include <cstddef>
 

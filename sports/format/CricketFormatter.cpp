@@ -1,6 +1,6 @@
 #include "sports/format/CricketFormatter.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "sports/format/SportFormatter.h"
 
 #include <limits>

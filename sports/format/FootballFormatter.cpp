@@ -1,6 +1,6 @@
 #include "sports/format/FootballFormatter.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "sports/format/SportFormatter.h"
 
 namespace corvane {

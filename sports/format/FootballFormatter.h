@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ItemText.h"
+#include "engine/items/ItemText.h"
 #include "sports/model/SportEvent.h"
 
 namespace corvane {

@@ -1,7 +1,7 @@
 #include "sports/format/RaceFormatter.h"
 
-#include "engine/Numbers.h"
-#include "engine/UnicodeText.h"
+#include "engine/base/Numbers.h"
+#include "engine/base/UnicodeText.h"
 #include "sports/format/SportFormatter.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/FormatContext.h"
-#include "engine/Instant.h"
-#include "engine/ItemText.h"
+#include "engine/base/Instant.h"
+#include "engine/items/FormatContext.h"
+#include "engine/items/ItemText.h"
 #include "sports/model/SportEvent.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "sports/format/StartTime.h"
 
-#include "engine/DateText.h"
+#include "engine/base/DateText.h"
 
 #include <algorithm>
 #include <cmath>

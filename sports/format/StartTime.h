@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/FormatContext.h"
-#include "engine/Instant.h"
+#include "engine/base/Instant.h"
+#include "engine/items/FormatContext.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "sports/format/TennisFormatter.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "sports/format/SportFormatter.h"
 
 #include <algorithm>

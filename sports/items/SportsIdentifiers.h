@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Identifier.h"
+#include "engine/base/Identifier.h"
 
 namespace corvane {
 

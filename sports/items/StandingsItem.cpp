@@ -1,6 +1,6 @@
 #include "sports/items/StandingsItem.h"
 
-#include "engine/WebLink.h"
+#include "engine/items/WebLink.h"
 #include "sports/format/StandingsFormatter.h"
 #include "sports/items/SportsIdentifiers.h"
 #include "sports/rules/SportChangeRules.h"

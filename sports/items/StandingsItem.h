@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LiveItem.h"
+#include "engine/items/LiveItem.h"
 #include "sports/model/Standings.h"
 
 #include <memory>

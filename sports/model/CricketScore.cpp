@@ -1,6 +1,6 @@
 #include "sports/model/CricketScore.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 
 namespace corvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/CaseAccess.h"
-#include "engine/Instant.h"
-#include "engine/Json.h"
+#include "engine/base/CaseAccess.h"
+#include "engine/base/Instant.h"
+#include "engine/base/Json.h"
 
 #include <functional>
 #include <optional>

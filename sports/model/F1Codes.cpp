@@ -1,6 +1,6 @@
 #include "sports/model/F1Codes.h"
 
-#include "engine/UnicodeText.h"
+#include "engine/base/UnicodeText.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>

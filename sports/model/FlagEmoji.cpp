@@ -1,6 +1,6 @@
 #include "sports/model/FlagEmoji.h"
 
-#include "engine/UnicodeText.h"
+#include "engine/base/UnicodeText.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "sports/model/Follow.h"
 
-#include "engine/UnicodeText.h"
+#include "engine/base/UnicodeText.h"
 #include "sports/model/HashCombine.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Json.h"
-#include "engine/RawValueEnum.h"
+#include "engine/base/Json.h"
+#include "engine/base/RawValueEnum.h"
 #include "sports/model/Sport.h"
 
 #include <functional>

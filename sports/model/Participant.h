@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Json.h"
+#include "engine/base/Json.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CaseAccess.h"
-#include "engine/Json.h"
+#include "engine/base/CaseAccess.h"
+#include "engine/base/Json.h"
 #include "sports/model/CricketScore.h"
 #include "sports/model/FootballScore.h"
 #include "sports/model/RaceScore.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Identifier.h"
-#include "engine/Instant.h"
-#include "engine/Json.h"
-#include "engine/Url.h"
+#include "engine/base/Identifier.h"
+#include "engine/base/Instant.h"
+#include "engine/base/Json.h"
+#include "engine/base/Url.h"
 #include "sports/model/EventStatus.h"
 #include "sports/model/Participant.h"
 #include "sports/model/Score.h"

@@ -1,6 +1,6 @@
 #include "sports/model/Standings.h"
 
-#include "engine/UnicodeText.h"
+#include "engine/base/UnicodeText.h"
 #include "sports/model/HashCombine.h"
 
 namespace corvane {

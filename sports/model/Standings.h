@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Identifier.h"
-#include "engine/Instant.h"
-#include "engine/Json.h"
+#include "engine/base/Identifier.h"
+#include "engine/base/Instant.h"
+#include "engine/base/Json.h"
 #include "sports/model/Sport.h"
 
 #include <cstdint>

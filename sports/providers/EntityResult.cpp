@@ -1,6 +1,6 @@
 #include "sports/providers/EntityResult.h"
 
-#include "engine/UnicodeText.h"
+#include "engine/base/UnicodeText.h"
 #include "sports/model/HashCombine.h"
 
 namespace corvane {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Attribution.h"
-#include "engine/Identifier.h"
-#include "engine/PollPolicy.h"
-#include "engine/RateLimit.h"
+#include "engine/base/Identifier.h"
+#include "engine/source/Attribution.h"
+#include "engine/source/PollPolicy.h"
+#include "engine/source/RateLimit.h"
 #include "sports/model/Sport.h"
 #include "sports/providers/ProviderCapabilities.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Async.h"
-#include "engine/Attribution.h"
-#include "engine/FetchKind.h"
-#include "engine/Identifier.h"
-#include "engine/PollPolicy.h"
-#include "engine/RateLimit.h"
+#include "engine/async/Async.h"
+#include "engine/base/Identifier.h"
+#include "engine/source/Attribution.h"
+#include "engine/source/FetchKind.h"
+#include "engine/source/PollPolicy.h"
+#include "engine/source/RateLimit.h"
 #include "sports/model/Follow.h"
 #include "sports/model/Sport.h"
 #include "sports/model/SportEvent.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PollPolicy.h"
+#include "engine/source/PollPolicy.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LiveSource.h"
+#include "engine/source/LiveSource.h"
 #include "sports/model/Follow.h"
 #include "sports/providers/ScoreProvider.h"
 

@@ -1,6 +1,6 @@
 #include "sports/rules/SportChangeRules.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "sports/items/SportsIdentifiers.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ItemChange.h"
+#include "engine/items/ItemChange.h"
 #include "sports/model/CricketScore.h"
 #include "sports/model/FootballScore.h"
 #include "sports/model/RaceScore.h"

@@ -1,6 +1,6 @@
 #include "markets/DemoQuoteProvider.h"
 
-#include "engine/Resources.h"
+#include "engine/base/Resources.h"
 #include "markets/upstox/UpstoxWatchlist.h"
 #include "tests/support/AsyncTest.h"
 

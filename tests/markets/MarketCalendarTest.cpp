@@ -1,6 +1,6 @@
 #include "markets/MarketCalendar.h"
 
-#include "engine/Calendar.h"
+#include "engine/base/Calendar.h"
 
 #include <gtest/gtest.h>
 

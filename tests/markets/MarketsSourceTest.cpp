@@ -1,6 +1,6 @@
 #include "markets/MarketsSource.h"
 
-#include "engine/SourceError.h"
+#include "engine/http/SourceError.h"
 #include "markets/MarketVocabulary.h"
 #include "tests/support/AsyncTest.h"
 

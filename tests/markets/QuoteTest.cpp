@@ -1,6 +1,6 @@
 #include "markets/Quote.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "markets/MarketVocabulary.h"
 
 #include <gtest/gtest.h>

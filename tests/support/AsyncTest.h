@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Async.h"
+#include "engine/async/Async.h"
 
 #include <asio/use_future.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Instant.h"
+#include "engine/base/Instant.h"
 
 #include <atomic>
 #include <chrono>

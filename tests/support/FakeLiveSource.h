@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LiveSource.h"
+#include "engine/source/LiveSource.h"
 #include "tests/support/ReplyGate.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "tests/support/LoopbackHTTPServer.h"
 
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "tests/support/Gzip.h"
 
 #include <arpa/inet.h>

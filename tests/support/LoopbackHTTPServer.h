@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/HTTPHeaders.h"
-#include "engine/Url.h"
+#include "engine/base/Url.h"
+#include "engine/http/HTTPHeaders.h"
 
 #include <atomic>
 #include <chrono>

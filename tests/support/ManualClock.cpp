@@ -1,6 +1,6 @@
 #include "tests/support/ManualClock.h"
 
-#include "engine/Waiter.h"
+#include "engine/async/Waiter.h"
 
 #include <asio/this_coro.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TickerClock.h"
+#include "engine/async/TickerClock.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MainExecutor.h"
+#include "engine/async/MainExecutor.h"
 
 #include <deque>
 #include <functional>

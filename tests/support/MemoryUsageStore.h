@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UsageStore.h"
+#include "engine/scheduling/UsageStore.h"
 
 #include <map>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Async.h"
-#include "engine/PendingCompletion.h"
+#include "engine/async/Async.h"
+#include "engine/async/PendingCompletion.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -81,7 +81,7 @@ std::optional<ScriptedTransport::Reply> ScriptedTransport::take(const HTTPReques
     return std::nullopt;
 }
 
-Task<HTTPResponse> ScriptedTransport::data(HTTPRequest request) {
+Task<HTTPResponse> ScriptedTransport::send(HTTPRequest request) {
     auto reply = take(request);
     if (!reply)
         throw TransportError("no scripted reply for " + request.method + " " + request.url.string());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HTTPTransport.h"
+#include "engine/http/HTTPTransport.h"
 #include "tests/support/ReplyGate.h"
 
 #include <chrono>
@@ -84,7 +84,7 @@ public:
     // Queued replies no request has taken yet (standing replies not counted).
     size_t unusedReplies() const;
 
-    Task<HTTPResponse> data(HTTPRequest request) override;
+    Task<HTTPResponse> send(HTTPRequest request) override;
 
 private:
     struct Route {

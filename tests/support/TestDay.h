@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Calendar.h"
-#include "engine/FetchKind.h"
-#include "engine/Instant.h"
-#include "engine/Locale.h"
-#include "engine/TimeZone.h"
+#include "engine/base/Calendar.h"
+#include "engine/base/Instant.h"
+#include "engine/base/Locale.h"
+#include "engine/base/TimeZone.h"
+#include "engine/source/FetchKind.h"
 
 #include <set>
 

@@ -1,10 +1,10 @@
 #include "sports/providers/apify/ApifyMapper.h"
 
-#include "engine/HTTPClient.h"
-#include "engine/Log.h"
-#include "engine/Numbers.h"
-#include "engine/SourceError.h"
-#include "engine/Url.h"
+#include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
+#include "engine/base/Url.h"
+#include "engine/http/HTTPClient.h"
+#include "engine/http/SourceError.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/Identifier.h"
-#include "engine/Instant.h"
+#include "engine/base/Identifier.h"
+#include "engine/base/Instant.h"
 #include "sports/model/CricketScore.h"
 #include "sports/model/EventStatus.h"
 #include "sports/model/Sport.h"
 #include "sports/model/SportEvent.h"
 #include "sports/model/Standings.h"
 #include "sports/model/TennisScore.h"
-#include "sports/providers/apify/Apify.h"
+#include "sports/providers/apify/ApifyJson.h"
 #include "sports/providers/apify/ScoresFeedStatus.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 #include "sports/providers/apify/ApifyProvider.h"
 
 #include "BuildSettings.h"
-#include "engine/SourceError.h"
-#include "engine/Waiter.h"
+#include "engine/async/Waiter.h"
+#include "engine/http/SourceError.h"
 #include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/apify/ApifyMapper.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/Async.h"
-#include "engine/HTTPClient.h"
-#include "engine/HTTPTransport.h"
-#include "engine/Instant.h"
-#include "engine/Url.h"
+#include "engine/async/Async.h"
+#include "engine/base/Instant.h"
+#include "engine/base/Url.h"
+#include "engine/http/HTTPClient.h"
+#include "engine/http/HTTPTransport.h"
 #include "sports/model/Follow.h"
 #include "sports/providers/ScoreProvider.h"
-#include "sports/providers/apify/Apify.h"
+#include "sports/providers/apify/ApifyJson.h"
 #include "sports/providers/apify/ScoresFeedStatus.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "sports/providers/apify/ScoresFeedStatus.h"
 
-#include "engine/Staleness.h"
+#include "engine/scheduling/Staleness.h"
 
 namespace corvane {
 

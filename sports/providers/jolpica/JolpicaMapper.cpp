@@ -1,11 +1,11 @@
 #include "sports/providers/jolpica/JolpicaMapper.h"
 
-#include "engine/HTTPClient.h"
-#include "engine/Log.h"
-#include "engine/Numbers.h"
-#include "engine/SourceError.h"
-#include "engine/UnicodeText.h"
-#include "engine/Url.h"
+#include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
+#include "engine/base/UnicodeText.h"
+#include "engine/base/Url.h"
+#include "engine/http/HTTPClient.h"
+#include "engine/http/SourceError.h"
 #include "sports/model/F1Codes.h"
 #include "sports/providers/ProviderIdentity.h"
 

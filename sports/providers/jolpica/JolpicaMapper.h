@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Instant.h"
+#include "engine/base/Instant.h"
 #include "sports/model/RaceScore.h"
 #include "sports/model/SportEvent.h"
 #include "sports/model/Standings.h"
 #include "sports/providers/EntityResult.h"
-#include "sports/providers/jolpica/Jolpica.h"
+#include "sports/providers/jolpica/JolpicaJson.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "sports/providers/jolpica/JolpicaProvider.h"
 
 #include "BuildSettings.h"
-#include "engine/SourceError.h"
-#include "engine/SystemClock.h"
-#include "engine/Url.h"
+#include "engine/async/SystemClock.h"
+#include "engine/base/Url.h"
+#include "engine/http/SourceError.h"
 #include "sports/catalog/FollowCatalog.h"
 #include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/jolpica/JolpicaMapper.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Async.h"
-#include "engine/HTTPClient.h"
-#include "engine/HTTPTransport.h"
-#include "engine/Instant.h"
+#include "engine/async/Async.h"
+#include "engine/base/Instant.h"
+#include "engine/http/HTTPClient.h"
+#include "engine/http/HTTPTransport.h"
 #include "sports/providers/ScoreProvider.h"
-#include "sports/providers/jolpica/Jolpica.h"
+#include "sports/providers/jolpica/JolpicaJson.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "markets/upstox/UpstoxProvider.h"
 
 #include "BuildSettings.h"
-#include "engine/Calendar.h"
+#include "engine/base/Calendar.h"
 #include "markets/MarketsSource.h"
 #include "markets/QuoteFormatter.h"
 #include "markets/upstox/UpstoxWatchlist.h"

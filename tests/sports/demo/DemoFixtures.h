@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Json.h"
-#include "engine/Resources.h"
+#include "engine/base/Json.h"
+#include "engine/base/Resources.h"
 #include "sports/demo/DemoScripts.h"
 
 #include <gtest/gtest.h>

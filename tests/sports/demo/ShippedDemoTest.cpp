@@ -1,5 +1,5 @@
-#include "engine/ChangeDetector.h"
-#include "engine/Numbers.h"
+#include "engine/base/Numbers.h"
+#include "engine/items/ChangeDetector.h"
 #include "sports/catalog/FollowCatalog.h"
 #include "sports/demo/DemoProvider.h"
 #include "sports/demo/DemoTimeline.h"

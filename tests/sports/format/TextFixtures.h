@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/FormatContext.h"
-#include "engine/ItemText.h"
+#include "engine/items/FormatContext.h"
+#include "engine/items/ItemText.h"
 #include "sports/model/SportEvent.h"
 #include "tests/support/ProcessLocaleGuard.h"
 

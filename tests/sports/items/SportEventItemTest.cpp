@@ -1,6 +1,6 @@
 #include "sports/items/SportEventItem.h"
 
-#include "engine/WebLink.h"
+#include "engine/items/WebLink.h"
 #include "sports/format/CricketFormatter.h"
 #include "sports/format/FootballFormatter.h"
 #include "sports/format/RaceFormatter.h"

@@ -1,6 +1,6 @@
 #include "sports/model/F1Codes.h"
 
-#include "engine/Json.h"
+#include "engine/base/Json.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>

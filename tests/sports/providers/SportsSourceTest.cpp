@@ -1,6 +1,6 @@
 #include "sports/providers/SportsSource.h"
 
-#include "engine/SourceError.h"
+#include "engine/http/SourceError.h"
 #include "sports/items/SportEventItem.h"
 #include "sports/items/StandingsItem.h"
 #include "tests/support/AsyncTest.h"

@@ -1,7 +1,7 @@
 #include "sports/providers/apify/ApifyProvider.h"
 
 #include "BuildSettings.h"
-#include "engine/SourceError.h"
+#include "engine/http/SourceError.h"
 #include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/SportsSource.h"
 #include "tests/sports/providers/apify/SnapshotFixtures.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Instant.h"
-#include "engine/Json.h"
+#include "engine/base/Instant.h"
+#include "engine/base/Json.h"
 #include "tests/support/TestData.h"
 
 #include <string>

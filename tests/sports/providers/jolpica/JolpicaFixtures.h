@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Instant.h"
-#include "sports/providers/jolpica/Jolpica.h"
+#include "engine/base/Instant.h"
+#include "sports/providers/jolpica/JolpicaJson.h"
 
 #include <gtest/gtest.h>
 

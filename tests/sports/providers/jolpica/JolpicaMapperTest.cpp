@@ -1,6 +1,6 @@
 #include "sports/providers/jolpica/JolpicaMapper.h"
 
-#include "engine/SourceError.h"
+#include "engine/http/SourceError.h"
 #include "tests/sports/providers/jolpica/JolpicaFixtures.h"
 #include "tests/support/LogCapture.h"
 

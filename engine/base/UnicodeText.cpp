@@ -1,0 +1,66 @@
+#include "engine/base/UnicodeText.h"
+
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace corvane {
+
+namespace {
+
+std::string toUTF8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+icu::UnicodeString fromUTF8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+} // namespace
+
+std::string UnicodeText::uppercased(std::string_view text) {
+    icu::UnicodeString s = fromUTF8(text);
+    s.toUpper(icu::Locale::getRoot());
+    return toUTF8(s);
+}
+
+std::string UnicodeText::folded(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return std::string(text);
+    icu::UnicodeString decomposed = nfd->normalize(fromUTF8(text), status);
+    if (U_FAILURE(status))
+        return std::string(text);
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            stripped.append(c);
+        i += U16_LENGTH(c);
+    }
+    stripped.foldCase(U_FOLD_CASE_DEFAULT);
+    icu::UnicodeString composed = nfc->normalize(stripped, status);
+    return U_SUCCESS(status) ? toUTF8(composed) : toUTF8(stripped);
+}
+
+std::string UnicodeText::trimmed(std::string_view text) {
+    const icu::UnicodeString s = fromUTF8(text);
+    int32_t start = 0;
+    int32_t end = s.length();
+    while (start < end && u_isUWhiteSpace(s.char32At(start)))
+        start += U16_LENGTH(s.char32At(start));
+    while (end > start) {
+        const int32_t last = s.moveIndex32(end, -1);
+        if (!u_isUWhiteSpace(s.char32At(last)))
+            break;
+        end = last;
+    }
+    return toUTF8(icu::UnicodeString(s, start, end - start));
+}
+
+} // namespace corvane

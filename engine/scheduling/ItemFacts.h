@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/items/Activity.h"
+#include "engine/items/LiveItem.h"
+#include "engine/source/CadenceRule.h"
+#include "engine/source/PollPolicy.h"
+
+#include <functional>
+#include <string>
+
+namespace corvane {
+
+// What the schedule planner keeps of one fetched item: just enough to work out
+// when its source is next due. A plain value.
+struct ItemFacts {
+    std::string id;
+    Activity activity;
+    CadenceRule rule; // the rule the item selected when it was fetched
+
+    ItemFacts(std::string id, Activity activity, CadenceRule rule)
+        : id(std::move(id))
+        , activity(std::move(activity))
+        , rule(std::move(rule)) {}
+
+    // The item's id and activity, and the rule `policy` gives its source state
+    // and activity.
+    ItemFacts(const LiveItem& item, const PollPolicy& policy);
+
+    bool operator==(const ItemFacts&) const = default;
+};
+
+} // namespace corvane
+
+template <>
+struct std::hash<corvane::ItemFacts> {
+    size_t operator()(const corvane::ItemFacts& facts) const noexcept {
+        size_t h = std::hash<std::string>{}(facts.id);
+        h = h * 31 + std::hash<corvane::Activity>{}(facts.activity);
+        h = h * 31 + std::hash<corvane::CadenceRule>{}(facts.rule);
+        return h;
+    }
+};

@@ -1,0 +1,21 @@
+#include "engine/source/FetchPlan.h"
+
+namespace corvane {
+
+FetchPlan::FetchPlan(const std::set<FetchKind>& kinds)
+    : live(kinds.contains(FetchKind::live))
+    , upcoming(kinds.contains(FetchKind::upcoming))
+    , reference(kinds.contains(FetchKind::reference)) {}
+
+std::set<FetchKind> FetchPlan::kinds() const {
+    std::set<FetchKind> out;
+    if (live)
+        out.insert(FetchKind::live);
+    if (upcoming)
+        out.insert(FetchKind::upcoming);
+    if (reference)
+        out.insert(FetchKind::reference);
+    return out;
+}
+
+} // namespace corvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/source/FetchKind.h"
+
+#include <functional>
+#include <set>
+
+namespace corvane {
+
+// Which kinds of data one fetch is to cover.
+struct FetchPlan {
+    bool live = false;      // items under way
+    bool upcoming = false;  // fixtures and coming events
+    bool reference = false; // tables and other reference data
+
+    FetchPlan() = default;
+    FetchPlan(bool live, bool upcoming, bool reference)
+        : live(live)
+        , upcoming(upcoming)
+        , reference(reference) {}
+    // Each flag set exactly when `kinds` holds that kind.
+    explicit FetchPlan(const std::set<FetchKind>& kinds);
+
+    static FetchPlan everything() { return {true, true, true}; }
+
+    // The kinds whose flag is set.
+    std::set<FetchKind> kinds() const;
+
+    bool operator==(const FetchPlan&) const = default;
+};
+
+} // namespace corvane
+
+template <>
+struct std::hash<corvane::FetchPlan> {
+    size_t operator()(const corvane::FetchPlan& plan) const noexcept {
+        return (plan.live ? 1u : 0u) | (plan.upcoming ? 2u : 0u) | (plan.reference ? 4u : 0u);
+    }
+};

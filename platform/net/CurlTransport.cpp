@@ -1,0 +1,419 @@
+#include "platform/net/CurlTransport.h"
+
+#include "engine/async/PendingCompletion.h"
+
+#include <asio/async_result.hpp>
+#include <asio/cancellation_type.hpp>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace corvane {
+
+namespace {
+
+// How long the worker sleeps at most when curl has nothing to wake it for; new
+// work and cancellations wake it at once.
+constexpr int idleWaitMilliseconds = 60 * 1000;
+// Below this many bytes a second for idleTimeout, a transfer counts as stalled.
+constexpr long stalledBytesPerSecond = 1;
+constexpr const char* allowedProtocols = "http,https";
+
+void initialiseCurlOnce() {
+    // curl_global_init is not thread-safe; a function-local static is.
+    static const bool initialised = [] {
+        return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }();
+    (void)initialised;
+}
+
+bool isTokenChar(char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isValidHeaderName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), isTokenChar);
+}
+
+// A value must not end the header line early or smuggle another one in.
+bool isValidHeaderValue(std::string_view value) {
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    });
+}
+
+long milliseconds(double seconds) {
+    constexpr double longest = 24.0 * 3600 * 1000;
+    const double ms = std::ceil(seconds * 1000);
+    return static_cast<long>(std::clamp(ms, 1.0, longest));
+}
+
+// The shorter of the transport's limit and the request's own, when it has a usable one.
+double effectiveTimeout(double transportLimit, double requestTimeout) {
+    if (std::isfinite(requestTimeout) && requestTimeout > 0)
+        return std::min(transportLimit, requestTimeout);
+    return transportLimit;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string failureText(CURLcode code, const Url& url) {
+    std::string text = curl_easy_strerror(code);
+    const std::string host = url.host();
+    if (!host.empty())
+        text += " (" + host + ")";
+    return text;
+}
+
+struct Transfer {
+    Transfer(uint64_t id, HTTPRequest request)
+        : id(id)
+        , request(std::move(request))
+        , url(this->request.url.string()) {}
+    ~Transfer() {
+        if (headerList)
+            curl_slist_free_all(headerList);
+        if (easy)
+            curl_easy_cleanup(easy);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    uint64_t id;
+    HTTPRequest request;
+    std::string url;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    HTTPResponse response;
+    std::vector<HTTPHeaders::Field> headerFields;
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+    PendingCompletion<std::exception_ptr, HTTPResponse> completion;
+
+    void fail(std::exception_ptr error) { completion.complete(std::move(error), HTTPResponse{}); }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    transfer->response.body.append(data, size * count);
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    const std::string_view line(data, size * count);
+    auto& fields = transfer->headerFields;
+    if (line.starts_with("HTTP/")) {
+        // A new response begins (after a redirect or an interim 1xx): keep only the last one's fields.
+        fields.clear();
+    } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        // An obsolete folded line continues the previous field.
+        if (!fields.empty())
+            fields.back().value += " " + std::string(trimmed(line));
+    } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+        fields.push_back(
+            {std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1)))});
+    }
+    return size * count;
+}
+
+int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    // Aborts a transfer that is busy moving data when its caller cancels; the
+    // worker also takes it off the multi handle as soon as it sees the cancel.
+    return static_cast<Transfer*>(context)->cancelled->load() ? 1 : 0;
+}
+
+} // namespace
+
+class CurlTransport::Worker {
+public:
+    explicit Worker(Options options)
+        : m_options(std::move(options)) {
+        initialiseCurlOnce();
+        m_multi = curl_multi_init();
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~Worker() {
+        stop();
+        curl_multi_cleanup(m_multi);
+    }
+
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    uint64_t nextID() { return ++m_lastID; }
+
+    // Any thread. After stop() the transfer ends at once with CancellationError.
+    void submit(std::unique_ptr<Transfer> transfer) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_stopping) {
+                m_incoming.push_back(std::move(transfer));
+                transfer = nullptr;
+            }
+        }
+        if (transfer)
+            transfer->fail(std::make_exception_ptr(CancellationError()));
+        else
+            curl_multi_wakeup(m_multi);
+    }
+
+    // Any thread; an id that is not running (finished, or never started) is ignored.
+    void cancel(uint64_t id) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancels.push_back(id);
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        curl_multi_wakeup(m_multi);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run() {
+        while (true) {
+            std::vector<std::unique_ptr<Transfer>> incoming;
+            std::vector<uint64_t> cancels;
+            bool stopping = false;
+            {
+                std::lock_guard lock(m_mutex);
+                incoming.swap(m_incoming);
+                cancels.swap(m_cancels);
+                stopping = m_stopping;
+            }
+            for (auto& transfer : incoming)
+                begin(std::move(transfer));
+            for (uint64_t id : cancels)
+                abandon(id);
+            if (stopping) {
+                while (!m_active.empty())
+                    abandon(m_active.begin()->first);
+                return;
+            }
+            int running = 0;
+            curl_multi_perform(m_multi, &running);
+            collectFinished();
+            curl_multi_poll(m_multi, nullptr, 0, idleWaitMilliseconds, nullptr);
+        }
+    }
+
+    void begin(std::unique_ptr<Transfer> transfer) {
+        if (auto problem = configure(*transfer)) {
+            transfer->fail(std::make_exception_ptr(TransportError(*problem)));
+            return;
+        }
+        if (curl_multi_add_handle(m_multi, transfer->easy) != CURLM_OK) {
+            transfer->fail(std::make_exception_ptr(TransportError("cannot start the request")));
+            return;
+        }
+        const uint64_t id = transfer->id;
+        m_active.emplace(id, std::move(transfer));
+    }
+
+    // Sets up the easy handle; a text saying why not when the request cannot be sent.
+    std::optional<std::string> configure(Transfer& t) {
+        const HTTPRequest& request = t.request;
+        if (!isValidHeaderName(request.method))
+            return "invalid request method";
+        for (const auto& field : request.headers.fields())
+            if (!isValidHeaderName(field.name) || !isValidHeaderValue(field.value))
+                return "invalid header field";
+        t.easy = curl_easy_init();
+        if (!t.easy)
+            return "cannot create a request";
+        CURL* easy = t.easy;
+
+        curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedProtocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS,
+                         static_cast<long>(std::max<int64_t>(m_options.maxRedirects, 0)));
+        curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, m_options.userAgent.c_str());
+
+        const double idle = effectiveTimeout(m_options.idleTimeout, request.timeout);
+        const double total = effectiveTimeout(m_options.resourceTimeout, request.timeout);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(total));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(idle));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, stalledBytesPerSecond);
+        // curl counts a stall in whole seconds; round up so it never gives up early.
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (milliseconds(idle) + 999) / 1000));
+
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+        if (request.method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else if (request.method == "GET" && !request.body) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (request.body || request.method == "POST") {
+            static const char noBody[] = "";
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body ? request.body->data() : noBody);
+            if (request.method != "POST")
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+
+        HTTPHeaders headers = request.headers;
+        if (!headers.contains("Accept"))
+            headers.set("Accept", "application/json");
+        // curl would otherwise hold large bodies back for an interim answer first.
+        if (!headers.contains("Expect"))
+            headers.set("Expect", "");
+        for (const auto& field : headers.fields()) {
+            // "Name;" is curl's way to send a field with an empty value; "Expect:" removes one.
+            const std::string line = field.value.empty() && !HTTPHeaders::sameName(field.name, "Expect")
+                                         ? field.name + ";"
+                                         : field.name + ": " + field.value;
+            curl_slist* extended = curl_slist_append(t.headerList, line.c_str());
+            if (!extended)
+                return "cannot create a request";
+            t.headerList = extended;
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList);
+        return std::nullopt;
+    }
+
+    void collectFinished() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            Transfer* raw = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+            const CURLcode code = message->data.result;
+            auto it = raw ? m_active.find(raw->id) : m_active.end();
+            if (it == m_active.end())
+                continue;
+            std::unique_ptr<Transfer> transfer = std::move(it->second);
+            m_active.erase(it);
+            curl_multi_remove_handle(m_multi, transfer->easy);
+            finish(*transfer, code);
+        }
+    }
+
+    void finish(Transfer& transfer, CURLcode code) {
+        if (code == CURLE_ABORTED_BY_CALLBACK) {
+            transfer.fail(std::make_exception_ptr(CancellationError()));
+            return;
+        }
+        if (code != CURLE_OK) {
+            transfer.fail(std::make_exception_ptr(TransportError(failureText(code, transfer.request.url))));
+            return;
+        }
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status <= 0) {
+            transfer.fail(std::make_exception_ptr(TransportError("not an HTTP response")));
+            return;
+        }
+        transfer.response.status = status;
+        for (auto& field : transfer.headerFields)
+            transfer.response.headers.add(std::move(field.name), std::move(field.value));
+        transfer.completion.complete(nullptr, std::move(transfer.response));
+    }
+
+    void abandon(uint64_t id) {
+        auto it = m_active.find(id);
+        if (it == m_active.end())
+            return;
+        std::unique_ptr<Transfer> transfer = std::move(it->second);
+        m_active.erase(it);
+        curl_multi_remove_handle(m_multi, transfer->easy);
+        transfer->fail(std::make_exception_ptr(CancellationError()));
+    }
+
+    Options m_options;
+    CURLM* m_multi = nullptr;
+    std::thread m_thread;
+    std::atomic<uint64_t> m_lastID{0};
+
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Transfer>> m_incoming;
+    std::vector<uint64_t> m_cancels;
+    bool m_stopping = false;
+
+    // Touched by the worker thread only.
+    std::map<uint64_t, std::unique_ptr<Transfer>> m_active;
+};
+
+namespace {
+
+struct Canceller {
+    std::weak_ptr<CurlTransport::Worker> worker;
+    uint64_t id;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+
+    void operator()(asio::cancellation_type type) const {
+        if (type == asio::cancellation_type::none)
+            return;
+        cancelled->store(true);
+        if (auto strong = worker.lock())
+            strong->cancel(id);
+    }
+};
+
+} // namespace
+
+CurlTransport::CurlTransport(std::string userAgent)
+    : CurlTransport(Options{std::move(userAgent)}) {}
+
+CurlTransport::CurlTransport(Options options)
+    : m_options(std::move(options))
+    , m_worker(std::make_shared<Worker>(m_options)) {}
+
+CurlTransport::~CurlTransport() {
+    m_worker->stop();
+}
+
+Task<HTTPResponse> CurlTransport::send(HTTPRequest request) {
+    std::shared_ptr<Worker> worker = m_worker;
+    return asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr, HTTPResponse)>(
+        [worker](auto handler, HTTPRequest request) {
+            auto transfer = std::make_unique<Transfer>(worker->nextID(), std::move(request));
+            auto slot = asio::get_associated_cancellation_slot(handler);
+            if (slot.is_connected())
+                slot.template emplace<Canceller>(worker, transfer->id, transfer->cancelled);
+            transfer->completion = PendingCompletion<std::exception_ptr, HTTPResponse>(std::move(handler));
+            worker->submit(std::move(transfer));
+        },
+        asio::use_awaitable, std::move(request));
+}
+
+} // namespace corvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/http/HTTPTransport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace corvane {
+
+// The production HTTPTransport, over libcurl. One worker thread per transport
+// drives every transfer of that transport through a curl multi handle, so any
+// number of requests run at once without a thread each and connections are
+// reused. Built once per feed configuration and shared by its providers.
+//
+// Every request:
+//   - goes to http or https only, and follows redirects only to http or https
+//     (at most Options::maxRedirects); an Authorization or Cookie header is not
+//     sent on to another host, port or scheme after a redirect;
+//   - carries "User-Agent: <Options::userAgent>" and "Accept: application/json"
+//     unless the request sets them itself, and advertises every content coding
+//     curl can decode; bodies arrive decoded;
+//   - uses no cookie store, no credential store and no cache;
+//   - fails with TransportError when it waits longer than Options::idleTimeout
+//     for more data (or for a connection), or takes longer than
+//     Options::resourceTimeout in all; a request's own timeout can shorten both;
+//   - fails at once, with TransportError, when there is no network.
+// A header name or value with a line break or another control character is
+// refused (TransportError) and nothing is sent. Failure texts name the failure
+// and the host, never a header value, token or query string.
+//
+// Cancellation follows HTTPTransport: cancelling the awaiting coroutine stops
+// the transfer at once and send() throws CancellationError. Destroying the
+// transport stops its worker: transfers still running end with
+// CancellationError, and the destructor returns once the worker is gone.
+class CurlTransport : public HTTPTransport {
+public:
+    struct Options {
+        std::string userAgent;
+        double idleTimeout = 15;     // seconds without data, or waiting for a connection
+        double resourceTimeout = 30; // seconds for a whole request, redirects included
+        int64_t maxRedirects = 10;
+    };
+
+    explicit CurlTransport(std::string userAgent);
+    explicit CurlTransport(Options options);
+    ~CurlTransport() override;
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    const Options& options() const { return m_options; }
+
+    Task<HTTPResponse> send(HTTPRequest request) override;
+
+    // The thread and curl multi handle behind the transport; defined in the .cpp.
+    class Worker;
+
+private:
+    Options m_options;
+    std::shared_ptr<Worker> m_worker;
+};
+
+} // namespace corvane

@@ -1,0 +1,43 @@
+#include "engine/base/UnicodeText.h"
+
+#include "tests/support/ProcessLocaleGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(UnicodeText, UppercasesWithoutLocaleRules) {
+    testing::ProcessLocaleGuard turkish("tr_TR.UTF-8");
+    EXPECT_EQ(UnicodeText::uppercased("ind"), "IND");
+    EXPECT_EQ(UnicodeText::uppercased("straße"), "STRASSE");
+    EXPECT_EQ(UnicodeText::uppercased("świątek"), "ŚWIĄTEK");
+    EXPECT_EQ(UnicodeText::uppercased(""), "");
+}
+
+TEST(UnicodeText, FoldsCaseAndDiacritics) {
+    struct Row {
+        const char* a;
+        const char* b;
+    };
+    const Row same[] = {
+        {"Świątek", "swiatek"},       {"Pérez", "PEREZ"},   {"São Paulo", "sao paulo"},
+        {"Hülkenberg", "hulkenberg"}, {"LaLiga", "laliga"}, {"Atlético", "ATLETICO"},
+    };
+    for (const auto& row : same) {
+        SCOPED_TRACE(row.a);
+        EXPECT_EQ(UnicodeText::folded(row.a), UnicodeText::folded(row.b));
+    }
+    EXPECT_NE(UnicodeText::folded("Man City"), UnicodeText::folded("Man United"));
+    EXPECT_EQ(UnicodeText::folded("Świątek"), "swiatek");
+}
+
+TEST(UnicodeText, TrimsUnicodeWhiteSpace) {
+    EXPECT_EQ(UnicodeText::trimmed("  man \t\n"), "man");
+    EXPECT_EQ(UnicodeText::trimmed("\u00A0city united\u2003"), "city united");
+    EXPECT_EQ(UnicodeText::trimmed(" \n "), "");
+    EXPECT_EQ(UnicodeText::trimmed("a b"), "a b");
+}
+
+} // namespace
+} // namespace corvane
