@@ -1,6 +1,7 @@
 # One helper per kind of target, so every package is built the same way. Each
 # folder with a CMakeLists.txt is one target holding every source under it; a
-# subfolder with a CMakeLists.txt of its own is a target of its own.
+# subfolder with a CMakeLists.txt of its own (added by its parent's with
+# add_subdirectory) is a target of its own.
 #
 #   A Qt-free library: the engine packages, the layer kit and every model of the
 #   application. It includes no Qt header and links nothing that links Qt; the
