@@ -4,13 +4,14 @@
 #include "engine/base/Log.h"
 #include "engine/base/Numbers.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 
 namespace corvane {
 

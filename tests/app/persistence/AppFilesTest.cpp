@@ -62,7 +62,7 @@ TEST(AppFilesTest, WithoutAnyUsableFolderFilesGoToOnePrivateFolderOfOurOwn) {
     EXPECT_EQ(caches, AppFiles::directory(Folder::caches, nothing));
 
     const auto parent = caches.parent_path();
-    EXPECT_EQ(parent.parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_TRUE(std::filesystem::equivalent(parent.parent_path(), std::filesystem::temp_directory_path()));
     EXPECT_NE(parent.filename(), "Corvane"); // never a name others could take first
     struct stat info {};
     ASSERT_EQ(::stat(parent.c_str(), &info), 0);
