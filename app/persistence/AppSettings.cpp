@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <type_traits>
-#include <utility>
 
 namespace corvane {
 
@@ -242,15 +241,16 @@ AppSettings::AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, Clock
 AppSettings::~AppSettings() = default;
 
 template <class T>
-void AppSettings::assign(Key key, T Snapshot::*member, T value) {
+void AppSettings::assign(Key key, T Snapshot::*member, T value, WriteThrough writing) {
     if (!(m_values.*member == value)) {
         m_values.*member = std::move(value);
         m_observers.notify(key);
     }
-    writeThrough(key);
+    if (writing == WriteThrough::on)
+        writeThrough(key);
 }
 
-void AppSettings::assign(Key key, double Snapshot::*member, double value) {
+void AppSettings::assign(Key key, double Snapshot::*member, double value, WriteThrough writing) {
     value = usable(key, value);
     if (m_values.*member != value) {
         m_values.*member = value;
@@ -258,13 +258,12 @@ void AppSettings::assign(Key key, double Snapshot::*member, double value) {
     }
     // An out-of-range value is assigned again, clamped, before anything is written.
     if (const double limited = clamped(key, value); limited != value)
-        assign(key, member, limited);
-    writeThrough(key);
+        assign(key, member, limited, writing);
+    if (writing == WriteThrough::on)
+        writeThrough(key);
 }
 
 void AppSettings::writeThrough(Key key) {
-    if (m_isReloading)
-        return;
     forEachSetting([this, key](Key candidate, auto member) {
         if (candidate != key)
             return;
@@ -282,14 +281,11 @@ void AppSettings::writeThrough(Key key) {
 }
 
 void AppSettings::reload() {
-    // An observer may reload again from inside; only the outermost reload ends it.
-    const bool wasReloading = std::exchange(m_isReloading, true);
     const Snapshot fresh = Snapshot::read(m_store, m_now());
     forEachSetting([this, &fresh](Key key, auto member) {
         if (!(m_values.*member == fresh.*member))
-            assign(key, member, fresh.*member);
+            assign(key, member, fresh.*member, WriteThrough::off);
     });
-    m_isReloading = wasReloading;
 }
 
 Subscription AppSettings::observe(std::function<void(Key)> onChange) {

@@ -44,7 +44,8 @@ namespace corvane {
 // - Every change of one of the 29 keys in the store, the program's own writes
 //   and outside edits of the file alike, leads to reload() on a later turn of the
 //   main thread, which assigns only the settings whose value differs, in the
-//   snapshot's order, without writing anything.
+//   snapshot's order, without writing them back (what an observer assigns in
+//   answer is written as usual).
 //
 // Observers hear of each setting whose value really changed, after it changed.
 // Main thread only. The store and the executor must outlive the settings.
@@ -239,15 +240,18 @@ private:
     template <class Visitor>
     static void forEachSetting(Visitor&& visit);
 
+    // Whether an assignment writes its key: every one does, except those reload()
+    // makes itself (assignments that observers make meanwhile still write).
+    enum class WriteThrough { on, off };
+
     template <class T>
-    void assign(Key key, T Snapshot::*member, T value);
-    void assign(Key key, double Snapshot::*member, double value);
+    void assign(Key key, T Snapshot::*member, T value, WriteThrough writing = WriteThrough::on);
+    void assign(Key key, double Snapshot::*member, double value, WriteThrough writing = WriteThrough::on);
     void writeThrough(Key key);
 
     DefaultsStore& m_store;
     Clock m_now;
     Snapshot m_values;
-    bool m_isReloading = false;
     ObserverList<Key> m_observers;
     // Lets calls posted by the observer find out that the settings are gone.
     std::shared_ptr<AppSettings*> m_self = std::make_shared<AppSettings*>(this);

@@ -443,6 +443,22 @@ TEST_F(AppSettingsTest, AListThatCannotBeWrittenKeepsTheStoredOne) {
     EXPECT_EQ(open().follows(), good);
 }
 
+// A reload writes none of its own assignments back, but what an observer assigns
+// in answer to one is a change of the user's and is kept.
+TEST_F(AppSettingsTest, AnObserverAssigningDuringAReloadStillWrites) {
+    AppSettings& s = open();
+    auto chain = s.observe([&](Key key) {
+        if (key == Key::threadLayout && s.threadLayout() == ThreadLayout::split)
+            s.setPinnedSide(PinSide::right);
+    });
+    writeFile(R"({"threadLayout": "split"})");
+    store->reloadFromDisk();
+    main.drain();
+    EXPECT_EQ(s.threadLayout(), ThreadLayout::split);
+    EXPECT_EQ(s.pinnedSide(), PinSide::right);
+    EXPECT_EQ(fileJson(), (Json{{"threadLayout", "split"}, {"pinnedSide", "right"}}));
+}
+
 TEST_F(AppSettingsTest, ObserversMayAssignAndReleasedSettingsIgnoreLateReloads) {
     AppSettings& s = open();
     auto chain = s.observe([&](Key key) {
