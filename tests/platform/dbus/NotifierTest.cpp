@@ -90,12 +90,20 @@ protected:
         return answer.value_or(false);
     }
 
-    // Posts and waits until the stand-in has seen `count` Notify calls in all.
+    // Posts and waits until the stand-in has seen `count` Notify calls in all and
+    // the notifier has logged the outcome of each note.
     void post(StandInNotificationService& service, Notifier& notifier, std::vector<AlertNote> notes,
               bool sound, size_t count) {
+        const size_t outcomes = logs.records().size() + notes.size();
         notifier.post(notes, sound);
-        ASSERT_TRUE(waitFor([&] { return service.calls().size() >= count; }));
+        ASSERT_TRUE(
+            waitFor([&] { return service.calls().size() >= count && logs.records().size() >= outcomes; }));
         ASSERT_EQ(service.calls().size(), count);
+    }
+
+    size_t logged(const std::string& message) const {
+        const auto messages = logs.messages(LogCategory::app);
+        return static_cast<size_t>(std::count(messages.begin(), messages.end(), message));
     }
 
     testing::LogCapture logs;
@@ -189,7 +197,7 @@ TEST_F(NotifierTest, PostsEachNoteWithItsTextsAndTheSoundHintOrSilence) {
             EXPECT_TRUE(call.hints.value("suppress-sound").toBool());
             EXPECT_FALSE(call.hints.contains("sound-name"));
         }
-        EXPECT_TRUE(waitFor([&] { return logs.contains("Notified: Wicket · IND v AUS"); }));
+        EXPECT_EQ(logs.messages(LogCategory::app).back(), "Notified: Wicket · IND v AUS");
     }
 }
 
@@ -281,17 +289,17 @@ TEST_F(NotifierTest, AClickOpensTheLinkOnlyWhenItIsHttpOrHttps) {
     size_t count = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        testing::LogCapture logs;
+        const std::string refusal = "Notification link not opened: only http and https links open";
+        const size_t refusals = logged(refusal);
         opened.clear();
         Notifier notifier(QDBusConnection::sessionBus(), recordingDesktop());
         ASSERT_NO_FATAL_FAILURE(post(service, notifier, {note("x@1", row.name, row.link)}, false, ++count));
-        ASSERT_TRUE(waitFor([&] { return logs.contains("Notified: "); }));
 
         service.clickNotification(service.calls().back().id);
         settle({service.connection()});
         const auto expected = row.opens ? std::vector<std::string>{*row.link} : std::vector<std::string>{};
         EXPECT_EQ(opened, expected);
-        EXPECT_EQ(logs.contains("Notification link not opened"), row.logs);
+        EXPECT_EQ(logged(refusal), refusals + (row.logs ? 1 : 0));
     }
 }
 
@@ -302,7 +310,6 @@ TEST_F(NotifierTest, OnlyTheServiceClicksOnlyOurNotifications) {
     notifier.start();
     notifier.start();
     ASSERT_NO_FATAL_FAILURE(post(service, notifier, {note("a@1", "a", "https://example.com/a")}, false, 1));
-    ASSERT_TRUE(waitFor([&] { return logs.contains("Notified: "); }));
     const uint ours = service.calls()[0].id;
 
     // Another client cannot click for the service.
@@ -333,7 +340,6 @@ TEST_F(NotifierTest, ARefusedNoteIsLoggedAndDropped) {
     service.refuseWith(QStringLiteral("Too many notifications"));
     Notifier notifier(QDBusConnection::sessionBus(), recordingDesktop());
     ASSERT_NO_FATAL_FAILURE(post(service, notifier, {note("a@1", "a")}, false, 1));
-    ASSERT_TRUE(waitFor([&] { return !logs.records().empty(); }));
     EXPECT_EQ(logs.records()[0].level, LogLevel::error);
     EXPECT_EQ(logs.records()[0].message, "Notification not sent: Too many notifications");
 
