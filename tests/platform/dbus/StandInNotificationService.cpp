@@ -68,10 +68,10 @@ void StandInNotificationService::CloseNotification(uint id) {
 }
 
 QString StandInNotificationService::GetServerInformation(QString& vendor, QString& version,
-                                                         QString& specVersion) {
+                                                         QString& protocolVersion) {
     vendor = QStringLiteral("Corvane tests");
     version = QStringLiteral("1");
-    specVersion = QStringLiteral("1.2");
+    protocolVersion = QStringLiteral("1.2");
     return QStringLiteral("stand-in");
 }
 

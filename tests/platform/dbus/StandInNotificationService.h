@@ -52,7 +52,7 @@ public Q_SLOTS:
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout);
     QStringList GetCapabilities();
     void CloseNotification(uint id);
-    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion);
+    QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion);
 
 Q_SIGNALS:
     void ActionInvoked(uint id, const QString& actionKey);
