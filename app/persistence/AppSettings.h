@@ -106,9 +106,8 @@ public:
     // The speeds the settings' speed control snaps to; the store itself takes any
     // speed within the limits.
     static constexpr std::array<double, 4> scrollSpeedSnaps{0, 20, 40, 80};
-    // The kinds of change notified until the user picks others.
-    static inline const std::vector<std::string> defaultNotifyKinds{
-        "cricket.wicket", "race.lead-change", "tennis.set-won", "football.goal", "finished"};
+    // The raw kinds of change notified until the user picks others.
+    static const std::vector<std::string>& defaultNotifyKinds();
 
     using Clock = std::function<Instant()>;
 
@@ -230,7 +229,7 @@ private:
         bool hasCompletedOnboarding = false;
         std::vector<std::string> mutedPulseKinds;
         bool notificationsEnabled = false;
-        std::vector<std::string> notifyKinds = defaultNotifyKinds;
+        std::vector<std::string> notifyKinds = defaultNotifyKinds();
         bool notificationSound = false;
 
         static Snapshot read(const DefaultsStore& store, Instant now);
