@@ -1,5 +1,6 @@
 # Fails when a Qt-free target uses Qt: when a source under the folders in DIRS
-# (relative to ROOT) includes a Qt header, or when LINKS, the file listing the
+# (relative to ROOT; subfolders holding a CMakeLists.txt of their own are other
+# targets and skipped) includes a Qt header, or when LINKS, the file listing the
 # target's whole link closure (one entry a line, written at configure time),
 # names a Qt target or a Qt library.
 #
@@ -10,6 +11,19 @@ foreach(dir IN LISTS DIRS)
     continue()
   endif()
   file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  file(GLOB_RECURSE nested ${ROOT}/${dir}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested)
+    get_filename_component(subdir ${list_file} DIRECTORY)
+    string(LENGTH "${subdir}/" length)
+    set(kept)
+    foreach(file IN LISTS files)
+      string(SUBSTRING "${file}" 0 ${length} head)
+      if(NOT head STREQUAL "${subdir}/")
+        list(APPEND kept ${file})
+      endif()
+    endforeach()
+    set(files ${kept})
+  endforeach()
   foreach(file IN LISTS files)
     file(STRINGS ${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
     if(hits)
