@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/HashCombine.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
