@@ -8,7 +8,6 @@
 #include "engine/http/HTTPTransport.h"
 #include "engine/http/SourceError.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

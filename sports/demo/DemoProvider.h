@@ -7,7 +7,6 @@
 #include "sports/providers/ScoreProvider.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 namespace corvane {

@@ -10,7 +10,6 @@
 #include "sports/providers/apify/ApifyJson.h"
 #include "sports/providers/apify/ScoresFeedStatus.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>

@@ -8,7 +8,6 @@
 #include "sports/providers/ScoreProvider.h"
 #include "sports/providers/jolpica/JolpicaJson.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
