@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/async/Async.h"
-#include "engine/async/SystemClock.h"
 #include "engine/http/HTTPClient.h"
 #include "engine/http/HTTPHeaders.h"
 #include "engine/http/HTTPTransport.h"

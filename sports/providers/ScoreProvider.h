@@ -21,11 +21,11 @@ namespace corvane {
 // state on a strand of its own and serves one asynchronous call at a time.
 //
 // The plain reads (identity() to requests()) are fixed for the provider's life
-// and may be called from any thread without waiting. The four operations are coroutines that
-// may fail with SourceError (or whatever else the provider throws, or
-// CancellationError); each is implemented by every provider, and callers check
-// `capabilities()` before calling one. Arguments are taken by value so that a call
-// owns them across its suspensions.
+// and may be called from any thread without waiting. The four operations are
+// coroutines that may fail with SourceError (or whatever else the provider
+// throws, or CancellationError); each is implemented by every provider, and
+// callers check the identity's capabilities before calling one. Arguments are
+// taken by value so that a call owns them across its suspensions.
 class ScoreProvider {
 public:
     virtual ~ScoreProvider() = default;
