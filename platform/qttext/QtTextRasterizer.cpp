@@ -189,8 +189,9 @@ double QtTextRasterizer::fontCapHeight(const TextFont& font) const {
 }
 
 RenderedText QtTextRasterizer::renderLine(const TextLine& segments, double height, double scale,
-                                          std::optional<double> maxWidth, const TextFont& font,
-                                          std::optional<Color> color, bool opaque, double tracking) const {
+                                          const RenderOptions& options) const {
+    const auto& [maxWidth, fontOption, color, opaque, tracking] = options;
+    const TextFont font = fontOption.value_or(TextFont::standard());
     const QFont qfont = qtFont(font);
     Line normal = lineOf(segments, color, false);
     Line bright = lineOf(segments, color, true);

@@ -93,20 +93,18 @@ TEST_F(QtTextRasterizerTest, TruncationEndsInAnEllipsisThatKeepsTheRunColours) {
     // No limit, or a limit the line meets exactly: the whole line.
     EXPECT_DOUBLE_EQ(rasterizer.render(line, 22, 2).size.width, full);
     const double exact = rasterizer.typographicWidth(line);
-    const RenderedText atLimit = rasterizer.render(line, 22, 2, exact);
+    const RenderedText atLimit = rasterizer.render(line, 22, 2, {.maxWidth = exact});
     EXPECT_DOUBLE_EQ(atLimit.size.width, full);
 
     // One point less: cut, never wider than the limit.
-    const RenderedText cut =
-        rasterizer.render(line, 22, 2, exact - 1, std::nullopt, std::nullopt, false);
+    const RenderedText cut = rasterizer.render(line, 22, 2, {.maxWidth = exact - 1, .opaque = false});
     EXPECT_LE(cut.size.width, std::ceil((exact - 1) * 2) / 2);
     EXPECT_GT(cut.size.width, exact - 20);
 
     // Limited to the start of the red run, the cut keeps white and green runs and
     // the ellipsis is grey, not red.
     const double upToRed = rasterizer.typographicWidth({line[0], line[1], {"ne", E::negative}});
-    const RenderedText short_ =
-        rasterizer.render(line, 22, 2, upToRed + 12, std::nullopt, std::nullopt, false);
+    const RenderedText short_ = rasterizer.render(line, 22, 2, {.maxWidth = upToRed + 12, .opaque = false});
     const Image& image = *short_.image;
     const double ellipsisWidth = rasterizer.typographicWidth({{"\u2026", E::primary}});
     const int ellipsisStart = static_cast<int>((short_.size.width - ellipsisWidth) * 2);
@@ -144,7 +142,7 @@ TEST_F(QtTextRasterizerTest, TruncationEndsInAnEllipsisThatKeepsTheRunColours) {
     EXPECT_EQ(short_.brightImage->width(), image.width());
 
     // A limit narrower than the ellipsis cannot be met: the whole line is drawn.
-    EXPECT_DOUBLE_EQ(rasterizer.render(line, 22, 2, 2.0).size.width, full);
+    EXPECT_DOUBLE_EQ(rasterizer.render(line, 22, 2, {.maxWidth = 2.0}).size.width, full);
 }
 
 TEST_F(QtTextRasterizerTest, BrightImageBrightensOnlySecondaryRuns) {
@@ -162,12 +160,10 @@ TEST_F(QtTextRasterizerTest, BrightImageBrightensOnlySecondaryRuns) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const RenderedText r =
-            rasterizer.render(row.line, 22, 2, std::nullopt, std::nullopt, row.color, false);
+        const RenderedText r = rasterizer.render(row.line, 22, 2, {.color = row.color, .opaque = false});
         EXPECT_EQ(r.image->samePixels(*r.brightImage), row.same);
     }
-    const RenderedText secondary = rasterizer.render({{"Final", E::secondary}}, 22, 2, std::nullopt,
-                                                          std::nullopt, std::nullopt, false);
+    const RenderedText secondary = rasterizer.render({{"Final", E::secondary}}, 22, 2, {.opaque = false});
     EXPECT_LE(maxAlpha(*secondary.image), 154);
     EXPECT_EQ(maxAlpha(*secondary.brightImage), 255);
 }
@@ -178,8 +174,7 @@ TEST_F(QtTextRasterizerTest, BackgroundIsBlackWhenOpaqueAndClearOtherwise) {
     EXPECT_TRUE(opaque.image->isOpaque());
     EXPECT_EQ(opaque.image->pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(maxAlpha(*opaque.image), 255);
-    const RenderedText clear =
-        rasterizer.render(line, 22, 2, std::nullopt, std::nullopt, std::nullopt, false);
+    const RenderedText clear = rasterizer.render(line, 22, 2, {.opaque = false});
     EXPECT_FALSE(clear.image->isOpaque());
     EXPECT_EQ(clear.image->pixel(0, 0), 0u);
 }
