@@ -10,8 +10,7 @@ namespace corvane {
 class QtTextRasterizer final : public TextRasterizer {
 private:
     RenderedText renderLine(const TextLine& segments, double height, double scale,
-                            std::optional<double> maxWidth, const TextFont& font, std::optional<Color> color,
-                            bool opaque, double tracking) const override;
+                            const RenderOptions& options) const override;
     double measureLine(const TextLine& segments, const TextFont& font, double tracking) const override;
     double fontCapHeight(const TextFont& font) const override;
 };
