@@ -27,6 +27,12 @@ std::string UnicodeText::uppercased(std::string_view text) {
     return toUTF8(s);
 }
 
+std::string UnicodeText::lowercased(std::string_view text) {
+    icu::UnicodeString s = fromUTF8(text);
+    s.toLower(icu::Locale::getRoot());
+    return toUTF8(s);
+}
+
 std::string UnicodeText::folded(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);

@@ -10,6 +10,8 @@ class UnicodeText {
 public:
     // Full Unicode upper-casing with no locale rules ("straße" -> "STRASSE", "i" -> "I").
     static std::string uppercased(std::string_view text);
+    // Full Unicode lower-casing with no locale rules ("MONACO" -> "monaco" under every user locale).
+    static std::string lowercased(std::string_view text);
     // Case- and diacritic-insensitive folding as under "en_US_POSIX": "Świątek" and
     // "SWIATEK" fold to the same text. For comparing and searching, never for display.
     static std::string folded(std::string_view text);
