@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Instant.h"
+#include "sports/model/RaceScore.h"
 #include "sports/model/SportEvent.h"
 #include "sports/providers/openf1/OpenF1Json.h"
 
@@ -15,7 +16,8 @@ namespace corvane {
 
 // What the live-timing API's rows mean as sports events: the stage of a session,
 // the sessions worth showing, the coming and running ones as scheduled events,
-// and the drivers' short codes.
+// the drivers' short codes, the running picture of a session followed live with
+// its live event, and the finished event of a classification.
 //
 // Every event built here and by the provider has the id "openf1:f1-" + session
 // key + "-" + stage slug, so the scheduled, live and finished events of one
@@ -43,6 +45,29 @@ public:
         bool isRace = false; // run over laps (the sprint and the race): only these carry a lap
 
         bool operator==(const Stage&) const = default;
+    };
+
+    // The running picture of one session followed live, folded from batches of
+    // rows that may come in any order and overlap earlier ones. `lap` never goes
+    // down and `lastPosition` never moves back.
+    struct Timing {
+        int64_t sessionKey = 0;
+        std::map<int64_t, int64_t> positions{};     // driver number to current position
+        std::optional<Instant> lastPosition{};      // the newest position row's date folded in
+        std::map<int64_t, OpenF1::Flexible> gaps{}; // driver number to the latest gap to the leader
+        std::optional<int64_t> lap{};               // the highest lap number seen
+
+        bool operator==(const Timing&) const = default;
+
+        // Each driver takes the position of its newest row (of two rows with the
+        // same date, the later one in the batch), whatever the positions held
+        // before; `lastPosition` becomes the newest date seen so far.
+        void apply(const std::vector<OpenF1::Position>& rows);
+        // Each driver takes the gap of its newest row; a newest row without a
+        // gap clears the driver's gap.
+        void apply(const std::vector<OpenF1::Interval>& rows);
+        // `lap` becomes the highest lap number of the batch when that is higher.
+        void apply(const std::vector<OpenF1::Lap>& rows);
     };
 
     // How long after its end a session the provider still treats as running stays listed.
@@ -73,6 +98,32 @@ public:
     // row replaces an earlier one for the same number; a driver with no code is
     // left out.
     static DriverCodes driverCodes(const std::vector<OpenF1::Driver>& drivers);
+
+    // The session's live event: its running order by position (a driver without
+    // a code shows as "#" and the number), the leader at position 1 and the
+    // others with their gap as read by gap() without lap counts; the lap for the
+    // sprint and the race only. Absent without a stage or without positions. The
+    // timing is taken to belong to the session.
+    static std::optional<SportEvent> live(const Timing& timing, const OpenF1::Session& session,
+                                          const DriverCodes& drivers, const MeetingNames& names, Instant now);
+
+    // The session's finished event from its classification: the lines with a
+    // position, by position (ties keep their order), with their gaps; the
+    // winner's laps as the lap and the total for the sprint and the race; the
+    // headline is the winner's code and " wins" (race, sprint), " on pole"
+    // (qualifying) or " fastest" (practice, sprint qualifying). Finished at `now`,
+    // or at the session's end once that has passed. Absent without a stage or
+    // without a positioned line.
+    static std::optional<SportEvent> result(const std::vector<OpenF1::Result>& rows,
+                                            const OpenF1::Session& session, const DriverCodes& drivers,
+                                            const MeetingNames& names, Instant now);
+
+    // A gap to the leader as the API sent it: a number is seconds; a list its last
+    // present entry in seconds; a text the laps of its first run of digits ("+1
+    // LAP", "+2 LAPS"). Without any of these, the difference of `winnerLaps` and
+    // `laps` when the winner has more, else unknown.
+    static RaceGap gap(const std::optional<OpenF1::Flexible>& gap, std::optional<int64_t> laps,
+                       std::optional<int64_t> winnerLaps);
 };
 
 } // namespace corvane
