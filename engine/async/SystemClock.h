@@ -33,4 +33,7 @@ public:
     static Task<void> sleepFor(double seconds);
 };
 
+// SystemClock's now() as a NowFunction.
+NowFunction systemNow();
+
 } // namespace corvane
