@@ -28,16 +28,13 @@ OpenF1Client::OpenF1Client(HTTPClient http, std::string apiBase, double spacing,
     , m_monotonic(std::move(monotonic)) {
     if (!m_monotonic)
         throw std::invalid_argument("OpenF1Client needs a monotonic clock");
-    // The paths bring their own slash.
-    while (!m_apiBase.empty() && m_apiBase.back() == '/')
-        m_apiBase.pop_back();
 }
 
 Task<std::string> OpenF1Client::bearer(OpenF1Credentials account, Instant at) {
     if (m_token && m_token->expires > at + tokenReuseMargin)
         co_return m_token->value;
 
-    const auto url = Url::parse(m_apiBase + std::string(tokenPath));
+    const auto url = Url::joined(m_apiBase, tokenPath);
     if (!url)
         throw SourceError::malformed("bad token URL");
     HTTPRequest request(*url, "POST");
@@ -67,7 +64,7 @@ Task<std::optional<std::string>> OpenF1Client::fetch(std::string path, std::opti
                                                      Instant at) {
     if (!token && isLocked(at))
         throw SourceError::unauthorized();
-    const auto url = Url::parse(m_apiBase + std::string(dataPrefix) + path);
+    const auto url = Url::joined(m_apiBase, std::string(dataPrefix) + path);
     if (!url)
         throw SourceError::malformed("bad URL " + path);
 
@@ -86,20 +83,19 @@ Task<std::optional<std::string>> OpenF1Client::fetch(std::string path, std::opti
         // Nothing matched the query: no rows, and nothing to read.
         notFound = status && status->status == 404;
         if (!notFound) {
-            if (error.is<SourceError::Unauthorized>())
-                refused(token.has_value(), at);
+            if (error.is<SourceError::Unauthorized>() && token) {
+                // The next bearer() signs in again.
+                m_token.reset();
+            } else if (error.is<SourceError::Unauthorized>()) {
+                lockAnonymous(at);
+            }
             throw;
         }
     }
     co_return std::nullopt;
 }
 
-void OpenF1Client::refused(bool withToken, Instant at) {
-    if (withToken) {
-        // The next bearer() signs in again.
-        m_token.reset();
-        return;
-    }
+void OpenF1Client::lockAnonymous(Instant at) {
     // A request that went out earlier may have locked for longer: a lock never moves back.
     const Instant until = at + anonymousLockSpan;
     m_lockedUntil = m_lockedUntil ? std::max(*m_lockedUntil, until) : until;

@@ -134,8 +134,8 @@ public:
 private:
     // The body of a 2xx answer, or absent for a 404; throws as list() does.
     Task<std::optional<std::string>> fetch(std::string path, std::optional<std::string> token, Instant at);
-    // A data request made at `at` was answered 401 or 403.
-    void refused(bool withToken, Instant at);
+    // An anonymous data request made at `at` was answered 401 or 403.
+    void lockAnonymous(Instant at);
     static void reportDropped(int64_t dropped, std::string_view path);
 
     HTTPClient m_http;

@@ -4,7 +4,6 @@
 #include "engine/base/Instant.h"
 #include "engine/base/Json.h"
 
-#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -164,19 +163,6 @@ struct OpenF1 {
     // The instant as query strings carry it: UTC, whole seconds, no zone
     // ("2024-03-02T15:00:00"). Goes into a query unescaped.
     static std::string stamp(Instant at);
-};
-
-// The records are decoded only, so they have no toJson.
-template <class T>
-concept OpenF1Record = (std::same_as<T, OpenF1::Timestamp> || std::same_as<T, OpenF1::Flexible> ||
-                        std::same_as<T, OpenF1::Session> || std::same_as<T, OpenF1::Meeting> ||
-                        std::same_as<T, OpenF1::Driver> || std::same_as<T, OpenF1::Result> ||
-                        std::same_as<T, OpenF1::Position> || std::same_as<T, OpenF1::Interval> ||
-                        std::same_as<T, OpenF1::Lap> || std::same_as<T, OpenF1::Token>);
-
-template <OpenF1Record T>
-struct JsonCoding<T> {
-    static T decode(const JsonValue& value) { return T::fromJson(value); }
 };
 
 } // namespace corvane

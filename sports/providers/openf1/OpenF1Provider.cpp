@@ -2,7 +2,6 @@
 
 #include "BuildSettings.h"
 #include "engine/async/MonotonicClock.h"
-#include "engine/async/SystemClock.h"
 #include "engine/base/Log.h"
 #include "engine/http/HTTPClient.h"
 #include "engine/http/SourceError.h"
@@ -48,10 +47,18 @@ int64_t yearOf(Instant at) {
     return civilFromDays(static_cast<int64_t>(std::floor(at.unixTime() / 86400))).year;
 }
 
-std::vector<int64_t> driverNumbers(const std::vector<OpenF1::Result>& rows, bool positionedOnly) {
+std::vector<int64_t> driverNumbers(const std::vector<OpenF1::Result>& rows) {
     std::vector<int64_t> numbers;
     for (const auto& row : rows)
-        if (!positionedOnly || row.position)
+        numbers.push_back(row.driverNumber);
+    return numbers;
+}
+
+// The drivers of the lines with a position: the ones the finished event names.
+std::vector<int64_t> classifiedDriverNumbers(const std::vector<OpenF1::Result>& rows) {
+    std::vector<int64_t> numbers;
+    for (const auto& row : rows)
+        if (row.position)
             numbers.push_back(row.driverNumber);
     return numbers;
 }
@@ -63,7 +70,7 @@ void logRefusal(const OpenF1::Session& session) {
 
 } // namespace
 
-OpenF1Provider::OpenF1Provider(std::shared_ptr<HTTPTransport> transport, double spacing, Clock now,
+OpenF1Provider::OpenF1Provider(std::shared_ptr<HTTPTransport> transport, double spacing, NowFunction now,
                                Credentials credentials, std::string apiBase,
                                std::shared_ptr<TickerClock> monotonic)
     : m_now(now)
@@ -73,12 +80,6 @@ OpenF1Provider::OpenF1Provider(std::shared_ptr<HTTPTransport> transport, double 
                monotonic ? std::move(monotonic) : std::make_shared<MonotonicClock>()) {
     if (!m_credentials)
         throw std::invalid_argument("OpenF1Provider needs a credentials function");
-}
-
-OpenF1Provider::Clock OpenF1Provider::systemNow() {
-    return [] {
-        return SystemClock().now();
-    };
 }
 
 OpenF1Provider::Credentials OpenF1Provider::noCredentials() {
@@ -91,24 +92,8 @@ std::string OpenF1Provider::defaultAPIBase() {
     return build::liveTimingBase;
 }
 
-SourceID OpenF1Provider::id() const {
-    return ProviderIdentity::openF1().id;
-}
-
-std::set<Sport> OpenF1Provider::sports() const {
-    return ProviderIdentity::openF1().sports;
-}
-
-ProviderCapabilities OpenF1Provider::capabilities() const {
-    return ProviderIdentity::openF1().capabilities;
-}
-
-RateLimit OpenF1Provider::rateLimit() const {
-    return ProviderIdentity::openF1().rateLimit;
-}
-
-std::optional<Attribution> OpenF1Provider::attribution() const {
-    return ProviderIdentity::openF1().attribution;
+const ProviderIdentity& OpenF1Provider::identity() const {
+    return ProviderIdentity::openF1();
 }
 
 int64_t OpenF1Provider::requests(FetchKind kind) const {
@@ -315,12 +300,12 @@ Task<std::optional<SportEvent>> OpenF1Provider::result(OpenF1::Session session,
     if (rows.empty())
         co_return std::nullopt;
 
-    Task<void> toppingUp = topUpDrivers(key, driverNumbers(rows, false), token, at);
+    Task<void> toppingUp = topUpDrivers(key, driverNumbers(rows), token, at);
     co_await std::move(toppingUp);
     std::optional<SportEvent> event = OpenF1Mapper::result(rows, session, m_drivers, names, at);
     if (!event)
         co_return std::nullopt;
-    if (lacksCode(driverNumbers(rows, true))) {
+    if (lacksCode(classifiedDriverNumbers(rows))) {
         Log::providers().error("OpenF1: result for " + session.sessionName +
                                " is in but the driver list isn't; will ask again");
         co_return event;

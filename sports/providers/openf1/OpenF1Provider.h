@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/async/Async.h"
+#include "engine/async/SystemClock.h"
 #include "engine/async/TickerClock.h"
 #include "engine/base/Instant.h"
 #include "engine/http/HTTPTransport.h"
@@ -46,7 +47,6 @@ namespace corvane {
 // be had falls back on the one held, and meeting names never fail a fetch.
 class OpenF1Provider final : public ScoreProvider {
 public:
-    using Clock = std::function<Instant()>;
     // The account the user entered, or none. Called once per fetch on the
     // provider's strand; may suspend.
     using Credentials = std::function<Task<std::optional<OpenF1Credentials>>()>;
@@ -76,20 +76,16 @@ public:
     // `credentials` must be callable from any thread; `apiBase` is the service's
     // scheme, host and optional port. Sends nothing. Throws std::invalid_argument
     // without a transport, a clock, a credentials function or a monotonic clock.
-    OpenF1Provider(std::shared_ptr<HTTPTransport> transport, double spacing, Clock now = systemNow(),
+    OpenF1Provider(std::shared_ptr<HTTPTransport> transport, double spacing, NowFunction now = systemNow(),
                    Credentials credentials = noCredentials(), std::string apiBase = defaultAPIBase(),
                    std::shared_ptr<TickerClock> monotonic = nullptr);
 
-    // The wall clock; no account; the base address the build was configured with.
-    static Clock systemNow();
+    // No account; the base address the build was configured with.
     static Credentials noCredentials();
     static std::string defaultAPIBase();
 
-    SourceID id() const override;
-    std::set<Sport> sports() const override;
-    ProviderCapabilities capabilities() const override;
-    RateLimit rateLimit() const override;
-    std::optional<Attribution> attribution() const override;
+    // ProviderIdentity::openF1().
+    const ProviderIdentity& identity() const override;
     // The most requests a fetch of `kind` is counted as: live 4, upcoming 2, reference 0.
     int64_t requests(FetchKind kind) const override;
 
@@ -152,7 +148,7 @@ private:
                             std::optional<std::string> token, Instant at);
     bool lacksCode(const std::vector<int64_t>& numbers) const;
 
-    Clock m_now;
+    NowFunction m_now;
     Credentials m_credentials;
     Executor m_strand;
     // The rest is touched only on m_strand.

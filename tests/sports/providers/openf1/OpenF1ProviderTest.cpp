@@ -121,12 +121,14 @@ protected:
 };
 
 TEST_F(OpenF1ProviderTest, IdentityAndRequestsPerKind) {
-    EXPECT_EQ(provider->id(), SourceID("openf1"));
-    EXPECT_EQ(provider->sports(), std::set<Sport>{Sport::f1});
-    EXPECT_EQ(provider->capabilities().rawValue, 3);
-    EXPECT_EQ(provider->rateLimit(), (RateLimit{.perSecond = 3, .perMinute = 30}));
-    EXPECT_EQ(provider->attribution(), ProviderIdentity::openF1().attribution);
-    EXPECT_EQ(provider->attribution()->text,
+    const ProviderIdentity& identity = provider->identity();
+    EXPECT_EQ(&identity, &ProviderIdentity::openF1());
+    EXPECT_EQ(identity.id, SourceID("openf1"));
+    EXPECT_EQ(identity.sports, std::set<Sport>{Sport::f1});
+    EXPECT_EQ(identity.capabilities.rawValue, 3);
+    EXPECT_EQ(identity.rateLimit, (RateLimit{.perSecond = 3, .perMinute = 30}));
+    ASSERT_TRUE(identity.attribution);
+    EXPECT_EQ(identity.attribution->text,
               "F1 sessions and results: OpenF1, an unofficial project (CC BY-NC-SA 4.0)");
     EXPECT_EQ(provider->pollPolicy(), sportsPollPolicy());
     EXPECT_EQ(provider->requests(FetchKind::live), 4);
