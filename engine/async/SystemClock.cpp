@@ -81,9 +81,14 @@ double SystemClock::tolerance(double duration) {
 }
 
 Task<void> SystemClock::sleep(Instant until) {
+    // Named, not a temporary of the co_await: g++ 12 may destroy such temporaries twice.
+    Task<void> sleeping = sleepFor(until - now());
+    co_await std::move(sleeping);
+}
+
+Task<void> SystemClock::sleepFor(double duration) {
     if (isCancelled(co_await asio::this_coro::cancellation_state))
         throw CancellationError();
-    const double duration = until - now();
     if (!(duration > 0))
         co_return;
 

@@ -25,6 +25,12 @@ public:
 
     // The lateness a sleep of `duration` seconds allows.
     static double tolerance(double duration);
+
+    // Suspends the calling coroutine for `seconds` measured on the boot-time clock
+    // (which counts through suspend); returns at once when `seconds` is not
+    // positive. Throws CancellationError when the coroutine is cancelled before or
+    // during the sleep. Needs an I/O-capable executor.
+    static Task<void> sleepFor(double seconds);
 };
 
 // SystemClock's now() as a NowFunction.

@@ -27,6 +27,12 @@ std::string UnicodeText::uppercased(std::string_view text) {
     return toUTF8(s);
 }
 
+std::string UnicodeText::lowercased(std::string_view text) {
+    icu::UnicodeString s = fromUTF8(text);
+    s.toLower(icu::Locale::getRoot());
+    return toUTF8(s);
+}
+
 std::string UnicodeText::capitalized(std::string_view text) {
     const icu::UnicodeString s = fromUTF8(text);
     icu::UnicodeString out;

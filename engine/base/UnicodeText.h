@@ -10,6 +10,8 @@ class UnicodeText {
 public:
     // Full Unicode upper-casing with no locale rules ("straße" -> "STRASSE", "i" -> "I").
     static std::string uppercased(std::string_view text);
+    // Full Unicode lower-casing with no locale rules ("MONACO" -> "monaco" under every user locale).
+    static std::string lowercased(std::string_view text);
     // Each word (a run between Unicode white space) with its first letter in title
     // case and the rest in lower case, with no locale rules: "LEAD CHANGE" -> "Lead
     // Change", "UP 2%" -> "Up 2%". White space is kept as it stands.

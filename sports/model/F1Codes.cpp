@@ -2,7 +2,6 @@
 
 #include "engine/base/UnicodeText.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -18,14 +17,6 @@ std::string toUTF8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
-}
-
-// Full Unicode lower-casing with no locale rules, so "MONACO" finds "monaco" the
-// same way under every user locale.
-std::string lowercased(std::string_view text) {
-    icu::UnicodeString s = fromUTF8(text);
-    s.toLower(icu::Locale::getRoot());
-    return toUTF8(s);
 }
 
 bool isLetterOrMark(UChar32 c) {
@@ -96,7 +87,7 @@ std::string F1Codes::race(const std::optional<std::string>& circuit,
                           const std::optional<std::string>& countryName) {
     if (circuit) {
         const auto& table = openF1Circuits();
-        if (auto found = table.find(lowercased(*circuit)); found != table.end())
+        if (auto found = table.find(UnicodeText::lowercased(*circuit)); found != table.end())
             return found->second;
     }
     if (countryCode && !countryCode->empty())

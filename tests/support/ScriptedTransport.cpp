@@ -23,6 +23,12 @@ void ScriptedTransport::enqueue(std::string urlFragment, Reply reply) {
 
 void ScriptedTransport::always(std::string urlFragment, Reply reply) {
     std::lock_guard lock(m_mutex);
+    for (auto& [fragment, standing] : m_standing) {
+        if (fragment == urlFragment) {
+            standing = std::move(reply);
+            return;
+        }
+    }
     m_standing.emplace_back(std::move(urlFragment), std::move(reply));
 }
 

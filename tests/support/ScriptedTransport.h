@@ -72,7 +72,8 @@ public:
     // The next reply for a request whose URL contains `urlFragment`.
     void enqueue(std::string urlFragment, Reply reply);
     // The reply for every request whose URL contains `urlFragment` once nothing
-    // queued matches it.
+    // queued matches it; replaces the standing reply of that fragment, so a test
+    // can change what a path answers as its story goes on.
     void always(std::string urlFragment, Reply reply);
 
     std::vector<HTTPRequest> requests() const;

@@ -15,6 +15,14 @@ TEST(UnicodeText, UppercasesWithoutLocaleRules) {
     EXPECT_EQ(UnicodeText::uppercased(""), "");
 }
 
+TEST(UnicodeText, LowercasesWithoutLocaleRules) {
+    testing::ProcessLocaleGuard turkish("tr_TR.UTF-8");
+    EXPECT_EQ(UnicodeText::lowercased("RACE"), "race");
+    EXPECT_EQ(UnicodeText::lowercased("SPRINT QUALIFYING"), "sprint qualifying");
+    EXPECT_EQ(UnicodeText::lowercased("ŚWIĄTEK"), "świątek");
+    EXPECT_EQ(UnicodeText::lowercased(""), "");
+}
+
 TEST(UnicodeText, CapitalizesEachWordWithoutLocaleRules) {
     testing::ProcessLocaleGuard turkish("tr_TR.UTF-8");
     struct Row {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Instant.h"
 #include "sports/providers/jolpica/JolpicaJson.h"
+#include "tests/support/IsoInstant.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@
 #include <string_view>
 
 namespace corvane::testing {
-
-// An instant written as the API writes it; fails the test when it is not one.
-inline Instant isoInstant(std::string_view text) {
-    const auto instant = Instant::fromISO8601(text);
-    EXPECT_TRUE(instant) << text;
-    return instant.value_or(Instant());
-}
 
 inline Jolpica::Session session(std::string date, std::optional<std::string> time) {
     return Jolpica::Session{.date = std::move(date), .time = std::move(time)};
