@@ -39,5 +39,49 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpace) {
     EXPECT_EQ(UnicodeText::trimmed("a b"), "a b");
 }
 
+TEST(UnicodeText, TrimsSpacesAndTabsButNotLineBreaks) {
+    struct Row {
+        const char* text;
+        const char* trimmed;
+    };
+    const Row rows[] = {
+        {"  RELIANCE\t", "RELIANCE"},
+        {"\u00A0\u2003ITC\u3000", "ITC"},
+        {"\nTCS\n", "\nTCS\n"},
+        {" \nA B\t", "\nA B"},
+        {"   ", ""},
+        {"", ""},
+        // A broken byte is no space: it stays, with what lies beyond it.
+        {" \xFF ", "\xFF"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(UnicodeText::trimmedSpaces(row.text), row.trimmed);
+    }
+}
+
+TEST(UnicodeText, CapitalizesEachWordSplitAtWhiteSpace) {
+    testing::ProcessLocaleGuard turkish("tr_TR.UTF-8");
+    struct Row {
+        const char* text;
+        const char* capitalized;
+    };
+    const Row rows[] = {
+        {"RELIANCE INDUSTRIES LTD", "Reliance Industries Ltd"},
+        {"LARSEN & TOUBRO LTD.", "Larsen & Toubro Ltd."},
+        {"BAJAJ-AUTO", "Bajaj-auto"},
+        {"3M INDIA\tLTD", "3M India\tLtd"},
+        {"(INDIA) LIMITED", "(India) Limited"},
+        {"INDIA", "India"},
+        {"ÉCOLE ΟΔΟΣ", "École Οδος"},
+        {"  A  B ", "  A  B "},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(UnicodeText::capitalized(row.text), row.capitalized);
+    }
+}
+
 } // namespace
 } // namespace corvane
