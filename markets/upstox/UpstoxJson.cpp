@@ -33,6 +33,19 @@ Upstox::Status Upstox::Status::fromJson(const JsonValue& value) {
     return Status{.data = value.get<Body>("data")};
 }
 
+Upstox::ListEntry Upstox::ListEntry::fromJson(const JsonValue& value) {
+    value.requireObject();
+    return ListEntry{
+        .segment = value.get<std::string>("segment"),
+        .name = value.getOptional<std::string>("name"),
+        .isin = value.getOptional<std::string>("isin"),
+        .instrumentType = value.getOptional<std::string>("instrument_type"),
+        .instrumentKey = value.get<std::string>("instrument_key"),
+        .tradingSymbol = value.get<std::string>("trading_symbol"),
+        .shortName = value.getOptional<std::string>("short_name"),
+    };
+}
+
 std::optional<MarketState> Upstox::state(std::string_view status) {
     static constexpr std::array<std::pair<std::string_view, MarketState>, 6> table{{
         {"NORMAL_OPEN", MarketState::open},

@@ -56,6 +56,23 @@ struct Upstox {
         static Status fromJson(const JsonValue& value);
     };
 
+    // One object of the exchanges' instrument lists (NSE.json.gz, BSE.json.gz),
+    // the keys the catalogue reads. Optional keys may be missing or null; any key
+    // of the wrong type fails the object (DecodeError).
+    struct ListEntry {
+        std::string segment;                       // "segment", required: "NSE_EQ", "BSE_INDEX", ...
+        std::optional<std::string> name;           // "name": the company's name, often in capitals
+        std::optional<std::string> isin;           // "isin"
+        std::optional<std::string> instrumentType; // "instrument_type": the series for NSE shares
+        std::string instrumentKey;                 // "instrument_key", required
+        std::string tradingSymbol;                 // "trading_symbol", required
+        std::optional<std::string> shortName;      // "short_name"
+
+        bool operator==(const ListEntry&) const = default;
+
+        static ListEntry fromJson(const JsonValue& value);
+    };
+
     // The market state a status text stands for, compared exactly; absent for a
     // text this program does not know (a holiday notice, a new phase).
     static std::optional<MarketState> state(std::string_view status);
@@ -64,7 +81,8 @@ struct Upstox {
 // The answers are only read, never written.
 template <class T>
 requires std::is_same_v<T, Upstox::Prices> || std::is_same_v<T, Upstox::Prices::Entry> ||
-    std::is_same_v<T, Upstox::Status> || std::is_same_v<T, Upstox::Status::Body>
+    std::is_same_v<T, Upstox::Status> || std::is_same_v<T, Upstox::Status::Body> ||
+    std::is_same_v<T, Upstox::ListEntry>
 struct JsonCoding<T> {
     static T decode(const JsonValue& value) { return T::fromJson(value); }
 };
