@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace corvane {
@@ -95,6 +96,26 @@ std::string UnicodeText::trimmedSpaces(std::string_view text) {
 }
 
 std::string UnicodeText::capitalized(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
+        // ASCII, as most names are: the same rules byte by byte.
+        std::string out(text);
+        bool wordHasLetter = false;
+        for (char& c : out) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            const bool lower = c >= 'a' && c <= 'z';
+            if (c == ' ' || (c >= '\t' && c <= '\r')) {
+                wordHasLetter = false;
+            } else if (upper || lower) {
+                if (!wordHasLetter && lower)
+                    c = static_cast<char>(c - 'a' + 'A');
+                else if (wordHasLetter && upper)
+                    c = static_cast<char>(c - 'A' + 'a');
+                wordHasLetter = true;
+            }
+        }
+        return out;
+    }
     icu::UnicodeString s = fromUTF8(text);
     // Lower-casing the whole text keeps the context rules (a final sigma); then the
     // first letter of each word goes up again.

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvane {
 
 namespace {
@@ -29,9 +33,33 @@ static_assert(wantedShareOnePrefix(), "the prefilter looks for the segment membe
 // Whether the element's bytes hold one of UpstoxCatalog::wanted. Every pattern
 // starts with the segment member, so each place the member occurs is tried
 // against all of them.
+// The first place at or after `from` where the segment member begins; npos when none.
+size_t findSegmentMember(std::string_view text, size_t from) {
+#if defined(__SSE2__)
+    // Sixteen places at a time, by two of the member's bytes ('s' and ':'),
+    // rare together; each candidate is then compared whole.
+    constexpr size_t length = segmentMember.size();
+    const __m128i second = _mm_set1_epi8(segmentMember[1]);
+    const __m128i colon = _mm_set1_epi8(segmentMember[length - 2]);
+    for (; from + length + 14 <= text.size(); from += 16) {
+        const auto* at = text.data() + from;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length - 2));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, second), _mm_cmpeq_epi8(b, colon))));
+        for (; mask != 0; mask &= mask - 1) {
+            const size_t candidate = from + static_cast<size_t>(__builtin_ctz(mask));
+            if (text.compare(candidate, length, segmentMember) == 0)
+                return candidate;
+        }
+    }
+#endif
+    return text.find(segmentMember, from);
+}
+
 bool isWanted(std::string_view element) {
-    for (size_t at = element.find(segmentMember); at != std::string_view::npos;
-         at = element.find(segmentMember, at + 1)) {
+    for (size_t at = findSegmentMember(element, 0); at != std::string_view::npos;
+         at = findSegmentMember(element, at + 1)) {
         const std::string_view rest = element.substr(at);
         for (std::string_view pattern : UpstoxCatalog::wanted)
             if (rest.starts_with(pattern))
@@ -247,7 +275,7 @@ std::vector<UpstoxInstrument> UpstoxCatalog::instrumentsFromGzip(std::string_vie
             return;
         Entry entry;
         try {
-            entry = decodeJson<Entry>(element);
+            entry = Entry::decode(element);
         } catch (const DecodeError&) {
             ++undecodable;
             return;

@@ -71,6 +71,13 @@ struct Upstox {
         bool operator==(const ListEntry&) const = default;
 
         static ListEntry fromJson(const JsonValue& value);
+
+        // The same as decodeJson<ListEntry>(element), faster for the lists' usual
+        // objects: a flat object of plain ASCII strings, numbers and literals is
+        // read in one pass without building a document; anything else (escapes,
+        // nested values, other bytes, a doubled key) goes to the full reader.
+        // Throws DecodeError.
+        static ListEntry decode(std::string_view element);
     };
 
     // The market state a status text stands for, compared exactly; absent for a
