@@ -30,9 +30,6 @@ constexpr bool wantedShareOnePrefix() {
 }
 static_assert(wantedShareOnePrefix(), "the prefilter looks for the segment member once");
 
-// Whether the element's bytes hold one of UpstoxCatalog::wanted. Every pattern
-// starts with the segment member, so each place the member occurs is tried
-// against all of them.
 // The first place at or after `from` where the segment member begins; npos when none.
 size_t findSegmentMember(std::string_view text, size_t from) {
 #if defined(__SSE2__)
@@ -57,6 +54,9 @@ size_t findSegmentMember(std::string_view text, size_t from) {
     return text.find(segmentMember, from);
 }
 
+// Whether the element's bytes hold one of UpstoxCatalog::wanted. Every pattern
+// starts with the segment member, so each place the member occurs is tried
+// against all of them.
 bool isWanted(std::string_view element) {
     for (size_t at = findSegmentMember(element, 0); at != std::string_view::npos;
          at = findSegmentMember(element, at + 1)) {

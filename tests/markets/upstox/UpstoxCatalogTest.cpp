@@ -213,6 +213,8 @@ TEST(UpstoxCatalog, OnlyWantedSegmentsAreDecodedAndBrokenOnesCounted) {
         R"({"segment":"NSE_EQ","instrument_key":7,"trading_symbol":"BAD1"})",
         R"({"segment":"BSE_INDEX","instrument_key":"BSE_INDEX|X"})",
         R"({"segment":"NSE_EQ","instrument_key":"NSE_EQ|INE000A01011","trading_symbol":"BAD3","name":null,"short_name":5})",
+        // A wanted segment after an unwanted one, far into the element.
+        R"({"segment":"NSE_FO","instrument_key":5,"padding":"................................................","other":{"segment":"BSE_EQ"}})",
         // Unwanted segments are never decoded, broken or not.
         R"({"segment":"NSE_FO","instrument_key":7})",
         R"({"segment": "NSE_EQ","instrument_key":"NSE_EQ|INE000A01011","trading_symbol":"SPACED","instrument_type":"EQ"})",
@@ -225,7 +227,7 @@ TEST(UpstoxCatalog, OnlyWantedSegmentsAreDecodedAndBrokenOnesCounted) {
     const auto kept = oneList(list(elements));
     EXPECT_EQ(symbols(kept), std::vector<std::string>{"GOOD}"});
     EXPECT_EQ(log.messages(LogCategory::providers),
-              std::vector<std::string>{"Upstox instruments: skipped 3 unreadable entries"});
+              std::vector<std::string>{"Upstox instruments: skipped 4 unreadable entries"});
 }
 
 TEST(UpstoxCatalog, ElementsAcrossChunkBoundariesAndOversizedOnes) {
