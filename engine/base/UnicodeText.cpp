@@ -6,7 +6,6 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace corvane {
@@ -121,49 +120,6 @@ std::string UnicodeText::trimmedSpaces(std::string_view text) {
         end = previous;
     }
     return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
-}
-
-std::string UnicodeText::capitalized(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(),
-                    [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) {
-        // ASCII, as most names are: the same rules byte by byte.
-        std::string out(text);
-        bool wordHasLetter = false;
-        for (char& c : out) {
-            const bool upper = c >= 'A' && c <= 'Z';
-            const bool lower = c >= 'a' && c <= 'z';
-            if (c == ' ' || (c >= '\t' && c <= '\r')) {
-                wordHasLetter = false;
-            } else if (upper || lower) {
-                if (!wordHasLetter && lower)
-                    c = static_cast<char>(c - 'a' + 'A');
-                else if (wordHasLetter && upper)
-                    c = static_cast<char>(c - 'A' + 'a');
-                wordHasLetter = true;
-            }
-        }
-        return out;
-    }
-    icu::UnicodeString s = fromUTF8(text);
-    // Lower-casing the whole text keeps the context rules (a final sigma); then the
-    // first letter of each word goes up again.
-    s.toLower(icu::Locale::getRoot());
-    icu::UnicodeString out;
-    bool wordHasLetter = false;
-    for (int32_t i = 0; i < s.length();) {
-        const UChar32 c = s.char32At(i);
-        i += U16_LENGTH(c);
-        if (u_isUWhiteSpace(c)) {
-            wordHasLetter = false;
-            out.append(c);
-        } else if (!wordHasLetter && u_isalpha(c)) {
-            wordHasLetter = true;
-            out.append(u_totitle(c));
-        } else {
-            out.append(c);
-        }
-    }
-    return toUTF8(out);
 }
 
 } // namespace corvane

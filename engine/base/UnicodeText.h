@@ -22,11 +22,6 @@ public:
     // Without spaces of every kind (Unicode Zs) and tabs at either end; line
     // breaks stay.
     static std::string trimmedSpaces(std::string_view text);
-    // Each word with its first letter upper-case and its other letters
-    // lower-case: "LARSEN & TOUBRO LTD." -> "Larsen & Toubro Ltd.". Words are
-    // split at white space only, so "BAJAJ-AUTO" -> "Bajaj-auto" and
-    // "(INDIA)" -> "(India)".
-    static std::string capitalized(std::string_view text);
 };
 
 } // namespace corvane

@@ -83,28 +83,5 @@ TEST(UnicodeText, TrimsSpacesAndTabsButNotLineBreaks) {
     }
 }
 
-TEST(UnicodeText, CapitalizesEachWordSplitAtWhiteSpace) {
-    testing::ProcessLocaleGuard turkish("tr_TR.UTF-8");
-    struct Row {
-        const char* text;
-        const char* capitalized;
-    };
-    const Row rows[] = {
-        {"RELIANCE INDUSTRIES LTD", "Reliance Industries Ltd"},
-        {"LARSEN & TOUBRO LTD.", "Larsen & Toubro Ltd."},
-        {"BAJAJ-AUTO", "Bajaj-auto"},
-        {"3M INDIA\tLTD", "3M India\tLtd"},
-        {"(INDIA) LIMITED", "(India) Limited"},
-        {"INDIA", "India"},
-        {"ÉCOLE ΟΔΟΣ", "École Οδος"},
-        {"  A  B ", "  A  B "},
-        {"", ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(UnicodeText::capitalized(row.text), row.capitalized);
-    }
-}
-
 } // namespace
 } // namespace corvane
