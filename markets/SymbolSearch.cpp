@@ -102,10 +102,10 @@ Json SymbolSearch::Saved::toJson() const {
     return object;
 }
 
-SymbolSearch::SymbolSearch(std::shared_ptr<HTTPTransport> transport, std::filesystem::path cacheFolder,
+SymbolSearch::SymbolSearch(std::shared_ptr<HTTPTransport> transport, std::filesystem::path cacheFile,
                            Clock now, std::shared_ptr<MainExecutor> mainExecutor, std::string instrumentsBase)
     : m_transport(std::move(transport))
-    , m_cacheFile(std::move(cacheFolder) / cacheFileName)
+    , m_cacheFile(std::move(cacheFile))
     , m_now(std::move(now))
     , m_main(std::move(mainExecutor))
     , m_instrumentsBase(std::move(instrumentsBase)) {
@@ -136,7 +136,7 @@ void SymbolSearch::setQuery(std::string query) {
     if (query == m_query)
         return;
     m_query = std::move(query);
-    notify(Field::query);
+    m_observers.notify(Field::query);
     search();
 }
 
@@ -183,19 +183,14 @@ void SymbolSearch::setResults(std::vector<UpstoxInstrument> results) {
     if (results == m_results)
         return;
     m_results = std::move(results);
-    notify(Field::results);
+    m_observers.notify(Field::results);
 }
 
 void SymbolSearch::setState(State state) {
     if (state == m_state)
         return;
     m_state = std::move(state);
-    notify(Field::state);
-}
-
-void SymbolSearch::notify(Field field) {
-    if (m_onChange)
-        m_onChange(field);
+    m_observers.notify(Field::state);
 }
 
 } // namespace corvane

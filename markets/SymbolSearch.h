@@ -5,6 +5,7 @@
 #include "engine/base/CaseAccess.h"
 #include "engine/base/Instant.h"
 #include "engine/base/Json.h"
+#include "engine/base/ObserverList.h"
 #include "engine/http/HTTPTransport.h"
 #include "markets/upstox/UpstoxInstrument.h"
 
@@ -27,7 +28,7 @@ namespace corvane {
 // both lists), keeps it in memory, and searches it whenever the query changes.
 //
 // A main-thread model without Qt: every member is called on the main thread, and
-// onChange() reports a field only when its value really changed. The cache read,
+// observers hear of a field only when its value really changed. The cache read,
 // the downloads, the parsing and the cache write run off the main thread as one
 // background job; only its outcome comes back, through the MainExecutor. A
 // destroyed search cancels its download and drops the outcome.
@@ -89,20 +90,18 @@ public:
     };
 
     using Clock = std::function<Instant()>;
-    using ChangeHandler = std::function<void(Field)>;
 
-    static constexpr std::string_view cacheFileName = "upstox-instruments.json";
     // A cache file is used while it is younger than this, in seconds (7 days).
     static constexpr double cacheLifetime = 604800;
     static constexpr size_t resultLimit = 25;
     static constexpr std::string_view failureText =
         "Upstox's list of shares couldn't be downloaded. Check the connection and try again.";
 
-    // `cacheFolder` holds the cache file (created when it is written); `now` is
-    // read on the main thread only; `instrumentsBase` is the lists' scheme, host
-    // and optional port. Starts idle and does no work. Throws
+    // `cacheFile` is the catalogue's cache (its folder is created when it is
+    // written); `now` is read on the main thread only; `instrumentsBase` is the
+    // lists' scheme, host and optional port. Starts idle and does no work. Throws
     // std::invalid_argument without a transport, clock or executor.
-    SymbolSearch(std::shared_ptr<HTTPTransport> transport, std::filesystem::path cacheFolder, Clock now,
+    SymbolSearch(std::shared_ptr<HTTPTransport> transport, std::filesystem::path cacheFile, Clock now,
                  std::shared_ptr<MainExecutor> mainExecutor,
                  std::string instrumentsBase = defaultInstrumentsBase());
     ~SymbolSearch();
@@ -115,8 +114,11 @@ public:
     // at least 0 (a date ahead of the clock proves nothing) and below cacheLifetime.
     static bool isFresh(Instant fetchedAt, Instant now);
 
-    // Called after a field changed, with the field.
-    void setOnChange(ChangeHandler handler) { m_onChange = std::move(handler); }
+    // Calls `onChange` with every field whose value changed, right after it
+    // changed, until the subscription ends. Callbacks may set the query.
+    [[nodiscard]] Subscription observe(std::function<void(Field)> onChange) {
+        return m_observers.add(std::move(onChange));
+    }
 
     const std::string& query() const { return m_query; }
     // A different text searches at once; the same text does nothing.
@@ -140,14 +142,13 @@ private:
     void finish(std::exception_ptr error, std::vector<UpstoxInstrument> catalogue);
     void setResults(std::vector<UpstoxInstrument> results);
     void setState(State state);
-    void notify(Field field);
 
     std::shared_ptr<HTTPTransport> m_transport;
     std::filesystem::path m_cacheFile;
     Clock m_now;
     std::shared_ptr<MainExecutor> m_main;
     std::string m_instrumentsBase;
-    ChangeHandler m_onChange;
+    ObserverList<Field> m_observers;
 
     std::string m_query;
     std::vector<UpstoxInstrument> m_results;

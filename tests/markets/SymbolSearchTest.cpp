@@ -9,10 +9,10 @@
 #include "tests/support/ManualMainExecutor.h"
 #include "tests/support/ReplyGate.h"
 #include "tests/support/ScriptedTransport.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,22 +58,17 @@ const List cached{{"CACHED", "Bank From The Cache", "NSE_EQ|INE999C01019", 2}};
 
 class SymbolSearchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "corvane-symbols-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        cacheFolder = folder / "Corvane";
-        clock.set(loadTime);
-    }
+    void SetUp() override { clock.set(loadTime); }
     void TearDown() override {
+        observation.reset();
         search.reset();
-        fs::remove_all(folder);
     }
 
     SymbolSearch& make() {
+        observation.reset();
         search = std::make_unique<SymbolSearch>(
-            transport, cacheFolder, [this] { return clock.now(); }, main, listsBase);
-        search->setOnChange([this](Field field) { changes.push_back(field); });
+            transport, cacheFile, [this] { return clock.now(); }, main, listsBase);
+        observation = search->observe([this](Field field) { changes.push_back(field); });
         return *search;
     }
 
@@ -89,24 +84,26 @@ protected:
     }
 
     void writeCache(Instant fetchedAt, const List& instruments) {
-        fs::create_directories(cacheFolder);
-        AtomicFile::write(cacheFolder / SymbolSearch::cacheFileName,
-                          encodeJson(SymbolSearch::Saved{fetchedAt, instruments}));
+        writeCacheBytes(encodeJson(SymbolSearch::Saved{fetchedAt, instruments}));
     }
+    void writeCacheBytes(const std::string& bytes) { folder.write(cacheName, bytes); }
 
     std::optional<SymbolSearch::Saved> readCache() {
-        const auto bytes = AtomicFile::read(cacheFolder / SymbolSearch::cacheFileName);
+        const auto bytes = AtomicFile::read(cacheFile);
         if (!bytes)
             return std::nullopt;
         return decodeJson<SymbolSearch::Saved>(*bytes);
     }
 
-    fs::path folder;
-    fs::path cacheFolder;
+    // The cache's folder does not exist until the cache is written.
+    static constexpr std::string_view cacheName = "Corvane/upstox-instruments.json";
+    testing::TemporaryFolder folder;
+    const fs::path cacheFile = folder / cacheName;
     testing::CountingClock clock;
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
     std::shared_ptr<testing::ManualMainExecutor> main = std::make_shared<testing::ManualMainExecutor>();
     std::unique_ptr<SymbolSearch> search;
+    Subscription observation;
     std::vector<Field> changes;
 };
 
@@ -115,7 +112,8 @@ TEST_F(SymbolSearchTest, TypingFirstDownloadsBothListsAndCachesTheCatalogue) {
     SymbolSearch& symbols = make();
     EXPECT_EQ(symbols.state(), State::idle());
     EXPECT_EQ(clock.reads(), 0);
-    EXPECT_EQ(symbols.cacheFile(), cacheFolder / "upstox-instruments.json");
+    EXPECT_EQ(symbols.cacheFile(), cacheFile);
+    EXPECT_FALSE(fs::exists(cacheFile.parent_path()));
     enqueueLists();
 
     symbols.setQuery("bank");
@@ -145,7 +143,7 @@ TEST_F(SymbolSearchTest, TypingFirstDownloadsBothListsAndCachesTheCatalogue) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, (SymbolSearch::Saved{loadTime, downloaded}));
     // Written whole: no temporary file left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(cacheFolder), fs::directory_iterator()), 1);
+    EXPECT_EQ(folder.names("Corvane"), std::vector<std::string>{"upstox-instruments.json"});
 
     // Ready is final: no second load, and a new query only searches.
     symbols.load();
@@ -172,7 +170,7 @@ TEST_F(SymbolSearchTest, ACacheFileServesForLessThanAWeek) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        fs::remove_all(cacheFolder);
+        fs::remove_all(cacheFile.parent_path());
         transport = std::make_shared<ScriptedTransport>();
         if (row.age)
             writeCache(loadTime - *row.age, row.instruments);
@@ -202,8 +200,7 @@ TEST_F(SymbolSearchTest, UnreadableCacheFilesLeadToADownload) {
     for (const auto& bytes : files) {
         SCOPED_TRACE(bytes);
         transport = std::make_shared<ScriptedTransport>();
-        fs::create_directories(cacheFolder);
-        AtomicFile::write(cacheFolder / SymbolSearch::cacheFileName, bytes);
+        writeCacheBytes(bytes);
         enqueueLists();
 
         SymbolSearch& symbols = make();
