@@ -42,8 +42,9 @@ void saveCache(const std::filesystem::path& file, const SymbolSearch::Saved& sav
     }
 }
 
-Task<std::string> download(std::shared_ptr<HTTPTransport> transport, std::string address) {
-    const auto url = Url::parse(address);
+Task<std::string> download(std::shared_ptr<HTTPTransport> transport, std::string base,
+                           std::string_view path) {
+    const auto url = Url::joined(base, path);
     if (!url)
         throw SourceError::malformed("bad instrument list address");
     HTTPRequest request(*url);
@@ -65,7 +66,7 @@ Task<std::vector<UpstoxInstrument>> loadCatalogue(std::shared_ptr<HTTPTransport>
 
     std::vector<std::string> bodies;
     for (const auto& file : UpstoxCatalog::files) {
-        Task<std::string> downloading = download(transport, instrumentsBase + std::string(file.path));
+        Task<std::string> downloading = download(transport, instrumentsBase, file.path);
         bodies.push_back(co_await std::move(downloading));
     }
     std::vector<UpstoxInstrument> catalogue = UpstoxCatalog::instruments(bodies[0], bodies[1]);
@@ -103,7 +104,8 @@ Json SymbolSearch::Saved::toJson() const {
 }
 
 SymbolSearch::SymbolSearch(std::shared_ptr<HTTPTransport> transport, std::filesystem::path cacheFile,
-                           Clock now, std::shared_ptr<MainExecutor> mainExecutor, std::string instrumentsBase)
+                           NowFunction now, std::shared_ptr<MainExecutor> mainExecutor,
+                           std::string instrumentsBase)
     : m_transport(std::move(transport))
     , m_cacheFile(std::move(cacheFile))
     , m_now(std::move(now))

@@ -89,8 +89,6 @@ public:
         Json toJson() const;
     };
 
-    using Clock = std::function<Instant()>;
-
     // A cache file is used while it is younger than this, in seconds (7 days).
     static constexpr double cacheLifetime = 604800;
     static constexpr size_t resultLimit = 25;
@@ -101,7 +99,7 @@ public:
     // written); `now` is read on the main thread only; `instrumentsBase` is the
     // lists' scheme, host and optional port. Starts idle and does no work. Throws
     // std::invalid_argument without a transport, clock or executor.
-    SymbolSearch(std::shared_ptr<HTTPTransport> transport, std::filesystem::path cacheFile, Clock now,
+    SymbolSearch(std::shared_ptr<HTTPTransport> transport, std::filesystem::path cacheFile, NowFunction now,
                  std::shared_ptr<MainExecutor> mainExecutor,
                  std::string instrumentsBase = defaultInstrumentsBase());
     ~SymbolSearch();
@@ -145,7 +143,7 @@ private:
 
     std::shared_ptr<HTTPTransport> m_transport;
     std::filesystem::path m_cacheFile;
-    Clock m_now;
+    NowFunction m_now;
     std::shared_ptr<MainExecutor> m_main;
     std::string m_instrumentsBase;
     ObserverList<Field> m_observers;

@@ -1,8 +1,5 @@
 #include "markets/upstox/UpstoxJson.h"
 
-#include <array>
-#include <utility>
-
 namespace corvane {
 
 Upstox::Prices::Entry Upstox::Prices::Entry::fromJson(const JsonValue& value) {
@@ -214,21 +211,6 @@ Upstox::ListEntry Upstox::ListEntry::decode(std::string_view element) {
     if (auto entry = FlatEntryReader(element).read())
         return std::move(*entry);
     return decodeJson<ListEntry>(element);
-}
-
-std::optional<MarketState> Upstox::state(std::string_view status) {
-    static constexpr std::array<std::pair<std::string_view, MarketState>, 6> table{{
-        {"NORMAL_OPEN", MarketState::open},
-        {"PRE_OPEN_START", MarketState::preOpen},
-        {"PRE_OPEN_END", MarketState::preOpen},
-        {"NORMAL_CLOSE", MarketState::closed},
-        {"CLOSING_START", MarketState::closed},
-        {"CLOSING_END", MarketState::closed},
-    }};
-    for (const auto& [text, state] : table)
-        if (text == status)
-            return state;
-    return std::nullopt;
 }
 
 } // namespace corvane
