@@ -4,6 +4,9 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
 
 namespace corvane {
 
@@ -17,6 +20,10 @@ std::string toUTF8(const icu::UnicodeString& text) {
 
 icu::UnicodeString fromUTF8(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+bool isSpaceOrTab(UChar32 c) {
+    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
 }
 
 } // namespace
@@ -95,6 +102,30 @@ std::string UnicodeText::trimmed(std::string_view text) {
         end = last;
     }
     return toUTF8(icu::UnicodeString(s, start, end - start));
+}
+
+std::string UnicodeText::trimmedSpaces(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !isSpaceOrTab(c))
+            break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, start, previous, c);
+        if (c < 0 || !isSpaceOrTab(c))
+            break;
+        end = previous;
+    }
+    return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
 
 } // namespace corvane

@@ -21,6 +21,9 @@ public:
     static std::string folded(std::string_view text);
     // Without Unicode white space and line breaks at either end.
     static std::string trimmed(std::string_view text);
+    // Without spaces of every kind (Unicode Zs: no-break, em and ideographic
+    // spaces too, unlike trimmedBlanks) and tabs at either end; line breaks stay.
+    static std::string trimmedSpaces(std::string_view text);
 };
 
 } // namespace corvane

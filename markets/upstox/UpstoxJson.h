@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -52,6 +53,30 @@ struct Upstox {
         bool operator==(const Status&) const = default;
 
         static Status fromJson(const JsonValue& value);
+    };
+
+    // One object of the exchanges' instrument lists (NSE.json.gz, BSE.json.gz),
+    // the keys the catalogue reads. Optional keys may be missing or null; any key
+    // of the wrong type fails the object (DecodeError).
+    struct ListEntry {
+        std::string segment;                       // "segment", required: "NSE_EQ", "BSE_INDEX", ...
+        std::optional<std::string> name;           // "name": the company's name, often in capitals
+        std::optional<std::string> isin;           // "isin"
+        std::optional<std::string> instrumentType; // "instrument_type": the series for NSE shares
+        std::string instrumentKey;                 // "instrument_key", required
+        std::string tradingSymbol;                 // "trading_symbol", required
+        std::optional<std::string> shortName;      // "short_name"
+
+        bool operator==(const ListEntry&) const = default;
+
+        static ListEntry fromJson(const JsonValue& value);
+
+        // The same as decodeJson<ListEntry>(element), faster for the lists' usual
+        // objects: a flat object of plain ASCII strings, numbers and literals is
+        // read in one pass without building a document; anything else (escapes,
+        // nested values, other bytes, a doubled key) goes to the full reader.
+        // Throws DecodeError.
+        static ListEntry decode(std::string_view element);
     };
 };
 

@@ -70,5 +70,26 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpace) {
     EXPECT_EQ(UnicodeText::trimmed("a b"), "a b");
 }
 
+TEST(UnicodeText, TrimsSpacesAndTabsButNotLineBreaks) {
+    struct Row {
+        const char* text;
+        const char* trimmed;
+    };
+    const Row rows[] = {
+        {"  RELIANCE\t", "RELIANCE"},
+        {"\u00A0\u2003ITC\u3000", "ITC"},
+        {"\nTCS\n", "\nTCS\n"},
+        {" \nA B\t", "\nA B"},
+        {"   ", ""},
+        {"", ""},
+        // A broken byte is no space: it stays, with what lies beyond it.
+        {" \xFF ", "\xFF"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(UnicodeText::trimmedSpaces(row.text), row.trimmed);
+    }
+}
+
 } // namespace
 } // namespace corvane

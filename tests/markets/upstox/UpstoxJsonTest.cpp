@@ -1,6 +1,7 @@
 #include "markets/upstox/UpstoxJson.h"
 
 #include "engine/http/HTTPClient.h"
+#include "markets/JsonElementScanner.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,66 @@ TEST(UpstoxJson, AStatusAnswerNeedsItsStatusText) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(HTTPClient::decode<Upstox::Status>(bad), SourceError);
     }
+}
+
+// The list entry's quick reader must decide exactly as the full reader does.
+TEST(UpstoxJson, ListEntriesReadAsTheFullReaderReadsThem) {
+    std::vector<std::string> elements;
+    JsonElementScanner scanner(1 << 20);
+    for (const char* file : {"realdata/upstox/instruments-sample.json",
+                             "realdata/upstox/instruments-suspended-mtf-mis-examples.json"})
+        scanner.feed(testing::readTestData(file),
+                     [&](std::string_view element) { elements.emplace_back(element); });
+    ASSERT_EQ(elements.size(), 7u);
+
+    const std::string base =
+        R"("segment":"NSE_EQ","instrument_key":"NSE_EQ|INE002A01018","trading_symbol":"RELIANCE")";
+    const std::vector<std::string> crafted{
+        "{" + base + "}",
+        "{ \n\t" + base + " ,\r\n \"name\" : \"RELIANCE INDUSTRIES LTD\" }",
+        "{" + base + R"(,"name":null,"isin":null,"instrument_type":null,"short_name":null})",
+        "{" + base + R"(,"lot_size":1,"tick_size":-0.05,"freeze_quantity":100000.0,"weekly":false,"x":true})",
+        "{" + base + R"(,"strike_price":1e3})",
+        "{" + base + R"(,"strike_price":12345678901234567890123456789})",
+        "{" + base + R"(,"strike_price":01})",
+        "{" + base + R"(,"strike_price":1.})",
+        "{" + base + R"(,"strike_price":-})",
+        "{" + base + R"(,"name":"A \"quoted\" name\\"})",
+        "{" + base + R"(,"name":"\u00c9tat"})",
+        "{" + base + ",\"name\":\"\xC3\x89tat\"}",
+        "{" + base + ",\"name\":\"\xC3\"}",
+        "{" + base + ",\"name\":\"tab\there\"}",
+        "{" + base + R"(,"extra":{"segment":"NSE_FO"},"list":[1,2]})",
+        "{" + base + R"(,"segment":"BSE_EQ"})",
+        "{" + base + R"(,"name":"A","name":"B"})",
+        "{" + base + R"(,"name":7})",
+        "{" + base + R"(,"short_name":false})",
+        R"({"segment":"NSE_EQ","instrument_key":"k"})",
+        R"({"segment":null,"instrument_key":"k","trading_symbol":"T"})",
+        R"({"segment":"NSE_EQ","instrument_key":"k","trading_symbol":"T",})",
+        R"({"segment":"NSE_EQ" "instrument_key":"k","trading_symbol":"T"})",
+        R"({"segment":"NSE_EQ","instrument_key":"k","trading_symbol":"T"})",
+        R"({"seg\u006dent":"NSE_EQ","instrument_key":"k","trading_symbol":"T"})",
+        R"({})",
+        R"({"a":tru})",
+    };
+    elements.insert(elements.end(), crafted.begin(), crafted.end());
+
+    for (const auto& element : elements) {
+        SCOPED_TRACE(element);
+        std::optional<Upstox::ListEntry> full;
+        try {
+            full = decodeJson<Upstox::ListEntry>(element);
+        } catch (const DecodeError&) {
+        }
+        if (full)
+            EXPECT_EQ(Upstox::ListEntry::decode(element), *full);
+        else
+            EXPECT_THROW(Upstox::ListEntry::decode(element), DecodeError);
+    }
+    EXPECT_EQ(Upstox::ListEntry::decode(elements[1]),
+              (Upstox::ListEntry{"NSE_FO", "071NSETEST", std::nullopt, "FUT", "NSE_FO|36702",
+                                 "071NSETEST FUT 27 NOV 36", std::nullopt}));
 }
 
 } // namespace
