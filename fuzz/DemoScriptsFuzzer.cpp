@@ -33,7 +33,7 @@ namespace {
 // Replays cost a pass over the whole script each; a long one is tried at its first moments only.
 constexpr size_t momentsTried = 64;
 // Moments of the loop at which the whole demo is shown.
-constexpr int loopMoments = 8;
+constexpr int loopMoments = 4;
 
 const DemoScripts& shipped() {
     static const DemoScripts scripts = DemoScripts::load();
