@@ -47,6 +47,11 @@ set(CORVANE_PCH_QT_Widgets <QApplication> <QWidget>)
 
 # Every target sees asio the same way, so the precompiled headers agree.
 add_compile_definitions(ASIO_NO_DEPRECATED)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # asio looks for clang's coroutines in libc++'s <experimental/coroutine> only;
+  # with libstdc++ the standard <coroutine> serves, as it does for GCC.
+  add_compile_definitions(ASIO_HAS_CO_AWAIT=1)
+endif()
 
 function(corvane_apply_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
@@ -68,12 +73,25 @@ if(CORVANE_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CORVANE_SANITIZE MATCHES "undefined")
+    # clang 14 cannot emit the function-type check's prologue in split coroutines
+    # ("Cannot represent a difference across sections", LLVM issue 49689).
+    add_compile_options(-fno-sanitize=function)
+  endif()
   add_link_options(-fsanitize=${CORVANE_SANITIZE})
   if(CORVANE_SANITIZE MATCHES "thread")
     # ThreadSanitizer cannot see fences (GCC flags each one with -Wtsan). asio's fenced
     # blocks only repeat the ordering its queue locks already give, so leave them out.
     add_compile_definitions(ASIO_DISABLE_FENCED_BLOCK)
   endif()
+endif()
+
+if(CORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CORVANE_FUZZ needs clang (CC=clang CXX=clang++): libFuzzer is part of it")
+  endif()
+  # Every library reports its branches to libFuzzer; the fuzz targets link its driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # corvane_sources(out dir... [HEADERS])
@@ -305,6 +323,34 @@ function(corvane_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   corvane_apply_flags(${name})
+endfunction()
+
+# corvane_add_fuzzer(name [LIBS lib...] [SEEDS pattern...])
+# A libFuzzer program <name>Fuzzer from fuzz/<name>Fuzzer.cpp. The files matching
+# SEEDS (globs relative to the repository root) are copied to fuzz-seeds/<name>/ in
+# the build folder, their paths flattened into their names, as its seed corpus;
+# fuzz-targets.txt there lists every fuzzer for scripts/fuzz.
+function(corvane_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "LIBS;SEEDS" ${ARGN})
+  set(target ${name}Fuzzer)
+  add_executable(${target} ${CORVANE_ROOT}/fuzz/${target}.cpp)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  corvane_apply_flags(${target})
+
+  set(seedDir ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+  file(REMOVE_RECURSE ${seedDir})
+  foreach(pattern IN LISTS ARG_SEEDS)
+    file(GLOB_RECURSE seeds RELATIVE ${CORVANE_ROOT} CONFIGURE_DEPENDS ${CORVANE_ROOT}/${pattern})
+    if(NOT seeds)
+      message(FATAL_ERROR "corvane_add_fuzzer(${name}): no seed matches ${pattern}")
+    endif()
+    foreach(seed IN LISTS seeds)
+      string(REPLACE "/" "_" flat ${seed})
+      configure_file(${CORVANE_ROOT}/${seed} ${seedDir}/${flat} COPYONLY)
+    endforeach()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY CORVANE_FUZZERS ${name})
 endfunction()
 
 # Once every target is declared (their links decide), gives each target its

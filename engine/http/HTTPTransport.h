@@ -15,7 +15,8 @@ namespace corvane {
 //
 // Failures are thrown:
 //   - TransportError when no HTTP response arrived (connection, timeout, TLS,
-//     a redirect to a scheme other than http or https, an invalid header);
+//     a redirect to a scheme other than http or https, an invalid header), or
+//     when its body grew past the request's maxBodySize (nothing of it is kept);
 //   - CancellationError when the caller cancelled the request.
 //
 // Cancelling: send() honours asio's per-operation cancellation. Cancel the

@@ -1,6 +1,7 @@
 #include "platform/net/CurlTransport.h"
 
 #include "engine/async/PendingCompletion.h"
+#include "engine/base/Numbers.h"
 #include "engine/base/TrimBlanks.h"
 
 #include <asio/async_result.hpp>
@@ -52,6 +53,12 @@ bool isValidHeaderValue(std::string_view value) {
     });
 }
 
+// The lower of the transport's ceiling and the request's own limit, when it sets one.
+size_t effectiveMaxBodySize(int64_t transportLimit, int64_t requestLimit) {
+    const int64_t limit = requestLimit > 0 ? std::min(transportLimit, requestLimit) : transportLimit;
+    return static_cast<size_t>(std::max<int64_t>(limit, 0));
+}
+
 long milliseconds(double seconds) {
     constexpr double longest = 24.0 * 3600 * 1000;
     const double ms = std::ceil(seconds * 1000);
@@ -93,6 +100,8 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     HTTPResponse response;
+    size_t maxBodySize = 0;
+    bool tooLarge = false; // the body outgrew maxBodySize and the transfer was stopped
     std::vector<HTTPHeaders::Field> headerFields;
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
     PendingCompletion<std::exception_ptr, HTTPResponse> completion;
@@ -100,10 +109,26 @@ struct Transfer {
     void fail(std::exception_ptr error) { completion.complete(std::move(error), HTTPResponse{}); }
 };
 
+std::string tooLargeText(const Transfer& transfer) {
+    std::string text =
+        "answer larger than " + formatInteger(static_cast<int64_t>(transfer.maxBodySize)) + " bytes";
+    const std::string host = transfer.request.url.host();
+    if (!host.empty())
+        text += " (" + host + ")";
+    return text;
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
-    transfer->response.body.append(data, size * count);
-    return size * count;
+    const size_t length = size * count;
+    if (length > transfer->maxBodySize - transfer->response.body.size()) {
+        // Returning less than was handed over makes curl stop the transfer.
+        transfer->tooLarge = true;
+        transfer->response.body = std::string();
+        return 0;
+    }
+    transfer->response.body.append(data, length);
+    return length;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* context) {
@@ -262,6 +287,7 @@ private:
         // curl counts a stall in whole seconds; round up so it never gives up early.
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (milliseconds(idle) + 999) / 1000));
 
+        t.maxBodySize = effectiveMaxBodySize(m_options.maxBodySize, request.maxBodySize);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
@@ -326,6 +352,10 @@ private:
     void finish(Transfer& transfer, CURLcode code) {
         if (code == CURLE_ABORTED_BY_CALLBACK) {
             transfer.fail(std::make_exception_ptr(CancellationError()));
+            return;
+        }
+        if (transfer.tooLarge) {
+            transfer.fail(std::make_exception_ptr(TransportError(tooLargeText(transfer))));
             return;
         }
         if (code != CURLE_OK) {

@@ -24,7 +24,11 @@ namespace corvane {
 //   - fails with TransportError when it waits longer than Options::idleTimeout
 //     for more data (or for a connection), or takes longer than
 //     Options::resourceTimeout in all; a request's own timeout can shorten both;
-//   - fails at once, with TransportError, when there is no network.
+//   - fails at once, with TransportError, when there is no network;
+//   - fails with TransportError ("answer larger than N bytes (host)") as soon as
+//     the decoded body grows past the request's maxBodySize or
+//     Options::maxBodySize, whichever is lower, so a runaway or endless answer
+//     (a gzip bomb among them) never occupies more memory than that.
 // A header name or value with a line break or another control character is
 // refused (TransportError) and nothing is sent. Failure texts name the failure
 // and the host, never a header value, token or query string.
@@ -40,6 +44,9 @@ public:
         double idleTimeout = 15;     // seconds without data, or waiting for a connection
         double resourceTimeout = 30; // seconds for a whole request, redirects included
         int64_t maxRedirects = 10;
+        // The ceiling on any body, whatever a request asks: the largest answer
+        // read (an exchange's instrument list, about 50 MB inflated) with room to spare.
+        int64_t maxBodySize = int64_t{128} << 20;
     };
 
     explicit CurlTransport(std::string userAgent);

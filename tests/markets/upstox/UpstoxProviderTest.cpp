@@ -2,12 +2,15 @@
 
 #include "BuildSettings.h"
 #include "engine/base/Calendar.h"
+#include "engine/scheduling/Backoff.h"
 #include "markets/MarketsSource.h"
 #include "markets/QuoteFormatter.h"
 #include "markets/upstox/UpstoxWatchlist.h"
 #include "tests/support/AsyncTest.h"
+#include "tests/support/BadAnswers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedTransport.h"
+#include "tests/support/SteppedScheduler.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -489,6 +492,37 @@ TEST_F(UpstoxProviderTest, FetchesThroughTheMarketsSource) {
     EXPECT_EQ(items[0]->category(), ItemCategory("markets"));
     EXPECT_EQ(items[0]->text(FormatContext(Instant(0), Locale("en_IN"), TimeZone::utc())).plain(),
               "ITC 431.25 \u25B21.47%");
+}
+
+TEST_F(UpstoxProviderTest, ABrokenPriceAnswerBacksTheSourceOffAndKeepsWhatIsShown) {
+    const std::string prices =
+        pricesBody({{"NSE_INDEX:Nifty 50", entry("NSE_INDEX|Nifty 50", 24512.5, 24300)},
+                    {"NSE_EQ:RELIANCE", entry("NSE_EQ|INE002A01018", 2931.5, 2895.31)}});
+    for (const auto& row : testing::badAnswers(prices)) {
+        SCOPED_TRACE(row.name);
+        const auto steps = std::make_shared<testing::ManualClock>(kolkata(22, 10, 0));
+        transport = std::make_shared<ScriptedTransport>();
+        transport->enqueue("/v3/market-quote/ltp", Reply::ok(prices));
+        transport->always("/v2/market/status/NSE",
+                          Reply::ok(testing::readTestData("realdata/upstox/market-status.json")));
+        const auto provider = std::make_shared<UpstoxProvider>(
+            transport, MarketCalendar::india(), [steps] { return steps->now(); },
+            std::vector<UpstoxInstrument>{standard("NIFTY"), standard("RELIANCE")},
+            [box = tokens] { return supply(box); });
+        testing::SteppedScheduler scheduler({std::make_shared<MarketsSource>(provider)}, steps);
+        const FeedSnapshot shown = scheduler.pass();
+        ASSERT_EQ(shown.items.size(), 2u);
+
+        transport->always("/v3/market-quote/ltp", Reply::ok(row.body));
+        steps->set(*scheduler.nextWake());
+        const FeedSnapshot after = scheduler.pass();
+        EXPECT_EQ(transport->requestCount(), 3u);
+        testing::expectSameItems(shown, after);
+        const SourceStatus& status = after.sources.at("upstox");
+        EXPECT_EQ(status.lastError, "malformed(\"not valid JSON\")");
+        EXPECT_EQ(status.retryAt, steps->now() + Backoff::base);
+        EXPECT_EQ(status.lastSuccess, kolkata(22, 10, 0));
+    }
 }
 
 } // namespace

@@ -104,6 +104,48 @@ TEST_F(CurlTransportTest, DecodesGzipBodies) {
     EXPECT_EQ(response.header("Content-Encoding"), "gzip");
 }
 
+TEST_F(CurlTransportTest, AnAnswerLargerThanItsLimitIsCutOffWithAClearError) {
+    constexpr int64_t MiB = int64_t{1} << 20;
+    struct Row {
+        const char* name;
+        int64_t ceiling;      // the transport's
+        int64_t requestLimit; // the request's own
+        Response response;
+        std::string failure; // empty: answered in full
+    };
+    const Row rows[] = {
+        {"exactly the limit", 128 * MiB, 1000, Response::ok(std::string(1000, 'x')), ""},
+        {"a byte over", 128 * MiB, 1000, Response::ok(std::string(1001, 'x')),
+         "answer larger than 1000 bytes (127.0.0.1)"},
+        {"the default limit", 128 * MiB, HTTPRequest::defaultMaxBodySize,
+         Response::ok(std::string(16 * MiB + 1, ' ')), "answer larger than 16777216 bytes (127.0.0.1)"},
+        // A few kilobytes on the wire that inflate to 16 MiB are stopped at the limit.
+        {"a gzip bomb", 128 * MiB, MiB, Response::ok(std::string(16 * MiB, '[')).gzipped(),
+         "answer larger than 1048576 bytes (127.0.0.1)"},
+        {"the transport's ceiling below the request's", 4096, HTTPRequest::defaultMaxBodySize,
+         Response::ok(std::string(5000, 'x')), "answer larger than 4096 bytes (127.0.0.1)"},
+        {"no limit of the request's own", 4096, 0, Response::ok(std::string(5000, 'x')),
+         "answer larger than 4096 bytes (127.0.0.1)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CurlTransport::Options options{userAgent};
+        options.maxBodySize = row.ceiling;
+        CurlTransport limited(options);
+        server.route("/big", row.response);
+        HTTPRequest request(server.url("/big"));
+        request.maxBodySize = row.requestLimit;
+        if (row.failure.empty())
+            EXPECT_EQ(testing::syncWait(limited.send(request)).body, row.response.body);
+        else
+            EXPECT_EQ(failureOf(limited.send(request)), row.failure);
+
+        // The transport goes on serving.
+        server.route("/small", Response::ok("{}"));
+        EXPECT_EQ(testing::syncWait(limited.send(HTTPRequest(server.url("/small")))).body, "{}");
+    }
+}
+
 TEST_F(CurlTransportTest, FollowsRedirectsWithTheLastResponsesHeaders) {
     server.route("/old", Response::redirect(301, "/new").withHeader("X-Hop", "first"));
     server.route("/new", Response::ok("moved").withHeader("X-Hop", "last"));

@@ -2,15 +2,18 @@
 
 #include "BuildSettings.h"
 #include "engine/http/SourceError.h"
+#include "engine/scheduling/Backoff.h"
 #include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/SportsSource.h"
 #include "sports/providers/apify/ApifyPollPolicy.h"
 #include "tests/sports/providers/apify/SnapshotFixtures.h"
 #include "tests/support/AsyncTest.h"
+#include "tests/support/BadAnswers.h"
 #include "tests/support/CountingClock.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ReplyGate.h"
 #include "tests/support/ScriptedTransport.h"
+#include "tests/support/SteppedScheduler.h"
 
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/cancellation_signal.hpp>
@@ -404,6 +407,34 @@ TEST_F(ApifyProviderTest, AReusedSnapshotIsJudgedStaleAtTheTimeOfEachFetch) {
     clock->advance(1); // 901 s: the collector counts as stopped
     EXPECT_EQ(staleCount(live()), 3);
     EXPECT_EQ(transport->requestCount(), 1u);
+}
+
+TEST_F(ApifyProviderTest, ABrokenSnapshotBacksTheSourceOffAndKeepsWhatIsShown) {
+    for (const auto& row : testing::badAnswers(testing::fixtureSnapshot())) {
+        SCOPED_TRACE(row.name);
+        const auto steps = std::make_shared<testing::ManualClock>(testing::fixtureWritten() + 30);
+        transport = std::make_shared<ScriptedTransport>();
+        transport->enqueue("scores.example", Reply::ok(testing::fixtureSnapshot()));
+        provider = std::make_shared<ApifyProvider>(
+            transport, [steps] { return steps->now(); },
+            std::vector<Url>{*Url::parse(hostAddress), *Url::parse(storeAddress)});
+        testing::SteppedScheduler scheduler({std::make_shared<SportsSource>(provider, std::vector<Follow>{})},
+                                            steps);
+        const FeedSnapshot shown = scheduler.pass();
+        ASSERT_EQ(shown.items.size(), 7u);
+
+        // Past the snapshot's reuse, both addresses answer with the broken body.
+        steps->set(std::max(*scheduler.nextWake(), steps->now() + 121));
+        transport->always("scores.example", Reply::ok(row.body));
+        transport->always("store.example", Reply::ok(row.body));
+        const FeedSnapshot after = scheduler.pass();
+        EXPECT_EQ(transport->requestCount(), 3u);
+        testing::expectSameItems(shown, after);
+        const SourceStatus& status = after.sources.at("apify");
+        EXPECT_EQ(status.lastError, "malformed(\"not valid JSON\")");
+        EXPECT_EQ(status.retryAt, steps->now() + Backoff::base);
+        EXPECT_EQ(status.lastSuccess, testing::fixtureWritten() + 30);
+    }
 }
 
 } // namespace

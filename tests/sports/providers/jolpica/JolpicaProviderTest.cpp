@@ -2,14 +2,17 @@
 
 #include "BuildSettings.h"
 #include "engine/http/SourceError.h"
+#include "engine/scheduling/Backoff.h"
 #include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/SportsSource.h"
 #include "sports/providers/jolpica/JolpicaPollPolicy.h"
 #include "tests/sports/providers/jolpica/JolpicaFixtures.h"
 #include "tests/support/AsyncTest.h"
+#include "tests/support/BadAnswers.h"
 #include "tests/support/CountingClock.h"
 #include "tests/support/ReplyGate.h"
 #include "tests/support/ScriptedTransport.h"
+#include "tests/support/SteppedScheduler.h"
 #include "tests/support/TestData.h"
 
 #include <asio/use_future.hpp>
@@ -345,6 +348,37 @@ TEST_F(JolpicaProviderTest, OverlappingFetchesBothDownloadAStaleCalendar) {
     // Whichever finished last left its calendar: nothing more is read.
     upcoming();
     EXPECT_EQ(transport->requestCount(), 2u);
+}
+
+TEST_F(JolpicaProviderTest, BrokenDocumentsBackTheSourceOffAndKeepWhatIsShown) {
+    const Instant start = isoInstant("2023-07-02T16:30:00Z"); // the Austrian race is recent
+    for (const auto& row : testing::badAnswers(realData("driverstandings.json"))) {
+        SCOPED_TRACE(row.name);
+        const auto steps = std::make_shared<testing::ManualClock>(start);
+        transport = std::make_shared<ScriptedTransport>();
+        transport->enqueue("current/races/", calendar2023());
+        transport->enqueue("current/last/results/", Reply::ok(realData("last-results.json")));
+        transport->enqueue("current/driverstandings/", Reply::ok(realData("driverstandings.json")));
+        transport->enqueue("current/constructorstandings/", Reply::ok(realData("constructorstandings.json")));
+        provider = std::make_shared<JolpicaProvider>(
+            transport, [steps] { return steps->now(); }, base);
+        testing::SteppedScheduler scheduler({std::make_shared<SportsSource>(provider, std::vector<Follow>{})},
+                                            steps);
+        const FeedSnapshot shown = scheduler.pass();
+        ASSERT_EQ(shown.items.size(), 5u); // two sessions, the result and both tables
+        const size_t requests = transport->requestCount();
+
+        // From now on every document the service sends is broken.
+        transport->always("f1.test", Reply::ok(row.body));
+        steps->set(*scheduler.nextWake());
+        const FeedSnapshot after = scheduler.pass();
+        EXPECT_GT(transport->requestCount(), requests);
+        testing::expectSameItems(shown, after);
+        const SourceStatus& status = after.sources.at("jolpica");
+        EXPECT_EQ(status.lastError, "malformed(\"not valid JSON\")");
+        EXPECT_EQ(status.retryAt, steps->now() + Backoff::base);
+        EXPECT_EQ(status.lastSuccess, start);
+    }
 }
 
 } // namespace
