@@ -2,6 +2,8 @@
 
 #include "engine/async/MainExecutor.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -17,8 +19,12 @@ public:
     size_t drain();
     size_t pendingCount() const;
 
+    // Blocks the test thread until at least `count` tasks wait; false on timeout.
+    bool waitForTasks(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_posted;
     std::deque<std::function<void()>> m_tasks;
 };
 
