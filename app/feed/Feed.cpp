@@ -182,8 +182,15 @@ void Feed::begin(const Configuration& configuration) {
     const int64_t generation = m_generation;
     Scheduler::Handle scheduler;
     try {
-        scheduler = Scheduler::create(configuration.sources, configuration.mode, m_environment.clock,
-                                      m_environment.calendar, m_usage, recomposeEvery, m_environment.jitter);
+        scheduler = Scheduler::create({
+            .sources = configuration.sources,
+            .mode = configuration.mode,
+            .clock = m_environment.clock,
+            .calendar = m_environment.calendar,
+            .usageStore = m_usage,
+            .recomposeEvery = recomposeEvery,
+            .jitter = m_environment.jitter,
+        });
     } catch (const std::invalid_argument& error) {
         // A configuration the scheduler refuses (a missing or repeated source)
         // runs nothing; the window keeps what it shows.
