@@ -2,7 +2,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualMainExecutor.h"
-#include "tests/support/MemorySecretStore.h"
+#include "tests/support/persistence/MemorySecretStore.h"
 
 #include <gtest/gtest.h>
 
