@@ -264,10 +264,15 @@ Task<std::optional<Instant>> Scheduler::pass(std::shared_ptr<LoopControl> contro
 
     if (m_isPaused)
         co_return std::nullopt;
-    const std::optional<Instant> wake = m_planner.nextWake(m_clock->now(), m_budgets);
+    const Instant end = m_clock->now();
+    // What fell due while this pass fetched lies in the past for nextWake: the
+    // next pass, at once, fetches it.
+    if (!m_planner.fetches(end, m_budgets).empty())
+        co_return end;
+    const std::optional<Instant> wake = m_planner.nextWake(end, m_budgets);
     if (!m_recomposeEvery)
         co_return wake;
-    const Instant recompose = m_lastReport.value_or(m_clock->now()) + *m_recomposeEvery;
+    const Instant recompose = m_lastReport.value_or(end) + *m_recomposeEvery;
     if (!wake)
         co_return recompose;
     co_return std::min(recompose, *wake);

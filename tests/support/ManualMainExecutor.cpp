@@ -3,8 +3,10 @@
 namespace corvane::testing {
 
 void ManualMainExecutor::post(std::function<void()> task) {
-    std::lock_guard lock(m_mutex);
-    m_tasks.push_back(std::move(task));
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
     m_posted.notify_all();
 }
 

@@ -18,8 +18,8 @@ public:
     // Runs the tasks posted so far and any they post in turn; returns how many ran.
     size_t drain();
     size_t pendingCount() const;
-    // Waits (up to `timeout`) until at least `count` tasks are pending, for work
-    // that posts from another thread.
+    // Blocks the test thread until at least `count` tasks wait, for work that
+    // posts from another thread; false on timeout.
     bool waitForTasks(size_t count = 1, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:

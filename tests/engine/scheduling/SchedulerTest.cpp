@@ -217,6 +217,21 @@ TEST_F(SchedulerTest, AFailedFetchKeepsTheItemsAndBacksTheSourceOff) {
     EXPECT_EQ(snapshot.sources.at("a").retryAt, std::nullopt);
 }
 
+TEST_F(SchedulerTest, ASourceThatFallsDueWhileAPassRunsIsFetchedByTheNextPassAtOnce) {
+    auto source = FakeLiveSource::make({.id = "a", .kinds = liveOnly});
+    source->queueReply(Reply::failing(networkError()));
+    source->setReply({{item("x", "a")}});
+    auto scheduler = make({source}, RefreshMode::every5Minutes);
+    // The first failure backs off 15 s, and this pass takes that long to finish.
+    scheduler->setHandler([this](FeedSnapshot) { clock->set(start + 15); });
+    EXPECT_EQ(step(scheduler), start + 15);
+
+    scheduler->setHandler(log.handler());
+    step(scheduler);
+    EXPECT_EQ(source->fetchCount(), 2u);
+    EXPECT_EQ(idsOf(log.waitFor(1).items), std::vector<std::string>{"x"});
+}
+
 TEST_F(SchedulerTest, APrimaryDownForTheSecondTimeHandsOverToItsStandbyInTheSamePass) {
     auto primary = FakeLiveSource::make({.id = "primary"});
     auto standby = FakeLiveSource::make({.id = "standby",

@@ -1,4 +1,5 @@
 #include "platform/dbus/Notifier.h"
+#include "tests/platform/dbus/BusEventLoop.h"
 #include "tests/platform/dbus/StandInNotificationService.h"
 #include "tests/support/LogCapture.h"
 
@@ -12,38 +13,9 @@
 namespace corvane {
 namespace {
 
+using testing::settle;
 using testing::StandInNotificationService;
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "corvane-dbus-tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
-}
-
-// Runs the event loop until `done` holds; false after five seconds.
-template <class Predicate>
-bool waitFor(Predicate done) {
-    const QDeadlineTimer deadline(5000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// Makes sure that what `connections` sent so far has reached the notifier and
-// has been handled: a round trip to the bus on each connection, in order, lets
-// their earlier messages pass first, and the notifier's own round trip queues
-// everything routed to it before the answer.
-void settle(std::initializer_list<QDBusConnection> connections) {
-    for (const auto& connection : connections)
-        connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
-    QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
-    QCoreApplication::processEvents();
-}
+using testing::waitFor;
 
 AlertNote note(const std::string& id, const std::string& thread,
                std::optional<std::string> link = std::nullopt) {
@@ -58,7 +30,7 @@ AlertNote note(const std::string& id, const std::string& thread,
 
 class NotifierTest : public ::testing::Test {
 protected:
-    void SetUp() override { application(); }
+    void SetUp() override { testing::busTestApplication(); }
 
     Notifier::Desktop recordingDesktop(QString currentDesktop = {}) {
         return Notifier::Desktop{

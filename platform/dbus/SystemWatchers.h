@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/feed/LifecycleMonitor.h"
+
+#include <memory>
+#include <vector>
+
+namespace corvane {
+
+// The watchers the lifecycle monitor runs on this desktop: logind and the power
+// profiles on the system bus, the screen saver on the session bus, and the
+// network's reachability. Main thread.
+class SystemWatchers {
+public:
+    SystemWatchers() = delete;
+
+    static std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> make();
+};
+
+} // namespace corvane

@@ -1,0 +1,398 @@
+#include "app/feed/Feed.h"
+
+#include "engine/http/SourceError.h"
+#include "tests/support/FakeLiveSource.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ManualMainExecutor.h"
+#include "tests/support/ReplyGate.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestDay.h"
+#include "tests/support/TestItem.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+using testing::at;
+using testing::FakeLiveSource;
+using testing::LogCapture;
+using testing::ManualClock;
+using testing::ManualMainExecutor;
+using testing::ReplyGate;
+using testing::TemporaryFolder;
+using testing::TestItem;
+using State = FeedPresentation::State;
+using Reply = FakeLiveSource::Reply;
+
+const Instant start = at(12);
+
+std::vector<std::string> ids(const std::vector<TickerItem>& items) {
+    std::vector<std::string> out;
+    for (const auto& item : items)
+        out.push_back(item.id);
+    return out;
+}
+
+bool allStale(const std::vector<TickerItem>& items) {
+    return std::ranges::all_of(items, [](const TickerItem& item) { return item.isStale; });
+}
+
+TickerItem cachedItem(const std::string& id, const SourceID& source) {
+    TickerItem item;
+    item.id = id;
+    item.source = source;
+    item.category = "sports";
+    item.updatedAt = start - 60;
+    return item;
+}
+
+Reply failure() {
+    return Reply::failing(std::make_exception_ptr(SourceError::network("down")));
+}
+
+class FeedTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Feed> makeFeed() {
+        auto made =
+            std::make_unique<Feed>(SnapshotCache(folder / "ticker.json"), folder / "usage.json", main,
+                                   Feed::Environment{
+                                       .clock = clock,
+                                       .calendar = testing::utc(),
+                                       .jitter = [] { return 1.0; }, // a first failure backs off exactly 15 s
+                                       .launchElapsed = [] { return std::optional<double>(0.25); },
+                                   });
+        made->onUpdate = [this](const Feed::Update& update) {
+            updates.push_back(update);
+        };
+        return made;
+    }
+
+    // Starts the feed and lets its file read finish.
+    void load() {
+        feed->start();
+        ASSERT_TRUE(main->waitForTasks(1));
+        main->drain();
+    }
+
+    // Waits until `count` results wait for the main thread, then runs them.
+    void settle(size_t count = 1) {
+        ASSERT_TRUE(main->waitForTasks(count));
+        main->drain();
+    }
+
+    // Runs what reaches the main thread until `updates` holds `count` deliveries;
+    // other work (a waiting timer that finds nothing to do) may come in between.
+    void settleUntil(size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (updates.size() < count) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << "only " << updates.size() << " updates came";
+            main->waitForTasks(1, std::chrono::milliseconds(50));
+            main->drain();
+        }
+    }
+
+    LiveItemPtr item(const std::string& id, const SourceID& source) {
+        return TestItem::make({.id = id, .source = source, .updatedAt = clock->now()});
+    }
+
+    std::shared_ptr<FakeLiveSource> source(const SourceID& id, Reply reply = {}) {
+        auto made = FakeLiveSource::make({.id = id});
+        made->setReply(std::move(reply));
+        return made;
+    }
+
+    static Feed::Configuration configuration(std::vector<LiveSourcePtr> sources,
+                                             RefreshMode mode = RefreshMode::every5Minutes,
+                                             bool needsNetwork = true) {
+        return Feed::Configuration{.sources = std::move(sources), .mode = mode, .needsNetwork = needsNetwork};
+    }
+
+    void saveCache(std::vector<TickerItem> items, Instant savedAt) {
+        SnapshotCache(folder / "ticker.json").save(items, savedAt);
+    }
+
+    TemporaryFolder folder;
+    std::shared_ptr<ManualMainExecutor> main = std::make_shared<ManualMainExecutor>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(start);
+    std::vector<Feed::Update> updates;
+    std::unique_ptr<Feed> feed = makeFeed();
+};
+
+TEST_F(FeedTest, WithoutStartNoConfigurationIsApplied) {
+    const auto a = source("a");
+    feed->configure(configuration({a}));
+    EXPECT_TRUE(feed->isLoading());
+    EXPECT_FALSE(feed->hasSession());
+    EXPECT_EQ(main->pendingCount(), 0u);
+}
+
+TEST_F(FeedTest, WhileLoadingTheLastConfigurationWinsAndDropsTheParkedPreview) {
+    saveCache({cachedItem("a1", "a"), cachedItem("b1", "b"), cachedItem("a2", "a")}, start - 10);
+    const auto a = source("a", Reply{{item("a-live", "a")}});
+    const auto b = source("b");
+    feed->preview({"b"}, RefreshMode::every5Minutes);
+    feed->configure(configuration({b}));
+    feed->configure(configuration({a}));
+    EXPECT_TRUE(updates.empty());
+
+    LogCapture log;
+    load();
+
+    // The cached items of the configured source show at once, before any fetch.
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(ids(updates[0].items), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_TRUE(updates[0].isCached);
+    EXPECT_EQ(updates[0].state, State::waiting);
+    EXPECT_FALSE(allStale(updates[0].items));
+    EXPECT_TRUE(log.contains("Showing 2 cached items from 10s ago, 250 ms after launch"));
+    EXPECT_TRUE(log.contains("Sources: a; mode every5Minutes"));
+
+    settle();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(ids(updates[1].items), (std::vector<std::string>{"a-live"}));
+    EXPECT_FALSE(updates[1].isCached);
+    EXPECT_EQ(updates[1].state, State::loaded);
+    EXPECT_EQ(b->fetchCount(), 0u);
+}
+
+TEST_F(FeedTest, APreviewWhileLoadingShowsTheCachedItemsOnceLoaded) {
+    saveCache({cachedItem("a1", "a"), cachedItem("b1", "b")}, start - 45);
+    feed->preview({"b"}, RefreshMode::live);
+    load();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(ids(updates[0].items), (std::vector<std::string>{"b1"}));
+    EXPECT_TRUE(allStale(updates[0].items)); // older than live mode's 30 s
+    EXPECT_FALSE(feed->hasSession());
+}
+
+TEST_F(FeedTest, AFirstLaunchShowsItsWaitingStateOnlyAfterTheDelay) {
+    load();
+    const auto gate = std::make_shared<ReplyGate>();
+    const auto a = source("a", Reply{{item("a1", "a")}});
+    a->holdFetches(gate);
+    feed->configure(configuration({a}));
+    ASSERT_TRUE(a->waitForFetches(1));
+    EXPECT_EQ(main->pendingCount(), 0u);
+    EXPECT_TRUE(updates.empty());
+
+    ASSERT_TRUE(clock->waitForDeadlines({start + Feed::waitingDelay}));
+    clock->advance(Feed::waitingDelay);
+    settle();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].state, State::waiting);
+    EXPECT_TRUE(updates[0].items.empty());
+    EXPECT_FALSE(updates[0].isCached);
+
+    gate->open();
+    settle();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1].state, State::loaded);
+    EXPECT_EQ(ids(updates[1].items), (std::vector<std::string>{"a1"}));
+}
+
+TEST_F(FeedTest, CachedItemsStayUntilASourceSucceedsEvenWithNothing) {
+    saveCache({cachedItem("a1", "a"), cachedItem("z1", "z")}, start - 60);
+    const auto a = source("a");
+    a->queueReply(failure());
+    a->setReply(Reply{});
+    load();
+    LogCapture log;
+    feed->configure(configuration({a}));
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(ids(updates[0].items), (std::vector<std::string>{"a1"}));
+
+    settle();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1].state, State::failing);
+    EXPECT_TRUE(updates[1].isCached);
+    EXPECT_EQ(ids(updates[1].items), (std::vector<std::string>{"a1"}));
+    ASSERT_TRUE(updates[1].sources.contains("a"));
+    EXPECT_TRUE(updates[1].sources.at("a").lastError.has_value());
+    EXPECT_TRUE(log.contains("Fetch a [live+upcoming+reference] failed: "));
+    EXPECT_TRUE(log.contains("; retrying in 15 s"));
+
+    clock->advance(15); // the back-off's end
+    settleUntil(3);
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_EQ(updates[2].state, State::loaded);
+    EXPECT_FALSE(updates[2].isCached);
+    EXPECT_TRUE(updates[2].items.empty());
+}
+
+TEST_F(FeedTest, ANewConfigurationDropsTheLateResultsOfTheOldOne) {
+    load();
+    const auto a = source("a", Reply{{item("a1", "a")}});
+    const auto b = source("b", Reply{{item("b1", "b")}});
+    feed->configure(configuration({a}));
+    ASSERT_TRUE(main->waitForTasks(1)); // a's snapshot is on its way, not yet received
+    const auto generation = feed->generation();
+
+    feed->configure(configuration({b}));
+    EXPECT_EQ(feed->generation(), generation + 1);
+    settle(2);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(ids(updates[0].items), (std::vector<std::string>{"b1"}));
+
+    // Commands reach only the running scheduler; the old one has stopped.
+    feed->refreshNow();
+    ASSERT_TRUE(b->waitForFetches(2));
+    settle();
+    EXPECT_EQ(a->fetchCount(), 1u);
+}
+
+TEST_F(FeedTest, AConfigurationWithoutSourcesEndsTheSessionAndDeliversNothing) {
+    load();
+    const auto a = source("a", Reply{{item("a1", "a")}});
+    feed->configure(configuration({a}));
+    settle();
+    ASSERT_EQ(updates.size(), 1u);
+
+    feed->configure(configuration({}));
+    EXPECT_FALSE(feed->hasSession());
+    feed->refreshNow();
+    EXPECT_EQ(main->pendingCount(), 0u);
+    EXPECT_EQ(updates.size(), 1u);
+    EXPECT_EQ(a->fetchCount(), 1u);
+}
+
+TEST_F(FeedTest, TheStateFollowsSuccessErrorsAndTheNetwork) {
+    struct Row {
+        const char* name;
+        bool succeeds;
+        bool needsNetwork;
+        State before; // after the first snapshot
+        State after;  // once offline
+        bool staleAfter;
+    };
+    for (const Row& row : {
+             Row{"loaded, then offline", true, true, State::loaded, State::loaded, true},
+             Row{"failing, then offline", false, true, State::failing, State::offline, true},
+             Row{"failing in demo mode, offline ignored", false, false, State::failing, State::failing,
+                 false},
+             Row{"loaded in demo mode, offline ignored", true, false, State::loaded, State::loaded, false},
+         }) {
+        SCOPED_TRACE(row.name);
+        updates.clear();
+        saveCache({cachedItem("a0", "a")}, start);
+        main = std::make_shared<ManualMainExecutor>(); // nothing of the last row's feed comes in
+        feed = makeFeed();
+        load();
+        const auto a = source("a", row.succeeds ? Reply{{item("a1", "a")}} : failure());
+        feed->configure(configuration({a}, RefreshMode::every5Minutes, row.needsNetwork));
+        settle();
+        ASSERT_EQ(updates.size(), 2u); // the cache, then the snapshot
+        EXPECT_EQ(updates.back().state, row.before);
+        EXPECT_EQ(ids(updates.back().items), (std::vector<std::string>{row.succeeds ? "a1" : "a0"}));
+
+        feed->setPauseReasons(PauseReasons::offline);
+        EXPECT_EQ(updates.back().state, row.after);
+        EXPECT_EQ(allStale(updates.back().items), row.staleAfter);
+        main->drain();
+        EXPECT_EQ(feed->pauseReasons(), PauseReasons::offline);
+    }
+}
+
+TEST_F(FeedTest, OfflineBeforeAnythingLoadedIsDeliveredAtOnce) {
+    load();
+    feed->setPauseReasons(PauseReasons::offline);
+    const auto a = source("a");
+    LogCapture log;
+    feed->configure(configuration({a}));
+    EXPECT_TRUE(log.contains("Sources: a; mode every5Minutes; paused: offline"));
+    // The scheduler starts paused and reports so; nothing has loaded: offline.
+    settle();
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(updates.back().state, State::offline);
+    EXPECT_EQ(a->fetchCount(), 0u);
+}
+
+TEST_F(FeedTest, OnlyTurningBetweenNoReasonsAndSomePausesOrResumes) {
+    load();
+    const auto a = source("a", Reply{{item("a1", "a")}});
+    feed->configure(configuration({a}));
+    settle();
+    LogCapture log;
+
+    feed->setPauseReasons(PauseReasons::asleep);
+    settle(); // the paused snapshot
+    feed->setPauseReasons(PauseReasons::asleep.inserting(PauseReasons::screenLocked));
+    feed->setPauseReasons(PauseReasons::asleep.inserting(PauseReasons::screenLocked));
+    feed->refreshNow(); // held back while paused
+    EXPECT_EQ(a->fetchCount(), 1u);
+
+    feed->setPauseReasons({});
+    ASSERT_TRUE(a->waitForFetches(2));
+    EXPECT_EQ(log.messages(LogCategory::feed),
+              (std::vector<std::string>{"Fetching paused: asleep", "Fetching paused: asleep, screen locked",
+                                        "Refresh requested", "Fetching resumed"}));
+}
+
+TEST_F(FeedTest, OfflineNeitherPausesNorLogsWhenTheSourcesNeedNoNetwork) {
+    load();
+    const auto a = source("a", Reply{{item("a1", "a")}});
+    feed->configure(configuration({a}, RefreshMode::every5Minutes, false));
+    settle();
+    LogCapture log;
+    feed->setPauseReasons(PauseReasons::offline);
+    feed->refreshNow();
+    ASSERT_TRUE(a->waitForFetches(2));
+    EXPECT_EQ(log.messages(LogCategory::feed), (std::vector<std::string>{"Refresh requested"}));
+}
+
+TEST_F(FeedTest, ResumingAfterALongPauseAsksForLiveData) {
+    load();
+    const auto a = source("a", Reply{{item("a1", "a")}});
+    feed->configure(configuration({a}));
+    settle();
+    feed->setPauseReasons(PauseReasons::screenLocked);
+    settle();
+    clock->advance(40);
+    feed->setPauseReasons({});
+    ASSERT_TRUE(a->waitForFetches(2));
+    EXPECT_EQ(a->plans().back().kinds(), std::set<FetchKind>{FetchKind::live});
+}
+
+TEST_F(FeedTest, NewPreferencesRecomposeTheItemsAndEqualOnesSendNothing) {
+    load();
+    const auto a = source("a", Reply{{item("a1", "a"), item("a2", "a")}});
+    feed->configure(configuration({a}));
+    settle();
+    ASSERT_EQ(updates.size(), 1u);
+
+    // Hold the next fetch: by the time it has begun, a report sent before it
+    // would have reached the main thread already.
+    const auto gate = std::make_shared<ReplyGate>();
+    a->holdFetches(gate);
+    feed->setPreferences({});
+    feed->refreshNow();
+    ASSERT_TRUE(a->waitForFetches(2));
+    EXPECT_EQ(main->pendingCount(), 0u);
+    gate->open();
+    settle();
+
+    feed->setPreferences(FeedPreferences{.favourites = {"a2"}});
+    settle();
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_EQ(ids(updates.back().items), (std::vector<std::string>{"a2", "a1"}));
+    EXPECT_TRUE(updates.back().items[0].isFavourite);
+    EXPECT_TRUE(updates.back().changes.empty());
+}
+
+TEST_F(FeedTest, ModeAndRefreshAreLoggedAndReachTheScheduler) {
+    load();
+    const auto a = source("a", Reply{{item("a1", "a")}});
+    feed->configure(configuration({a}));
+    settle();
+    LogCapture log;
+    feed->setMode(RefreshMode::manual);
+    feed->refreshNow();
+    ASSERT_TRUE(a->waitForFetches(2));
+    EXPECT_EQ(log.messages(LogCategory::feed),
+              (std::vector<std::string>{"Refresh mode: manual", "Refresh requested"}));
+}
+
+} // namespace
+} // namespace corvane
