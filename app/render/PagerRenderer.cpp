@@ -283,7 +283,11 @@ void PagerRenderer::fadeOut(std::unique_ptr<ItemLayer> layer) {
         return;
     const LayerPtr root = layer->root();
     Transaction transaction;
-    transaction.setCompletion([root] { root->removeFromSuperlayer(); });
+    // Held weakly: the layer's own animation keeps this completion alive.
+    transaction.setCompletion([weak = std::weak_ptr(root)] {
+        if (const auto layer = weak.lock())
+            layer->removeFromSuperlayer();
+    });
     BasicAnimation fade("opacity", root->opacity(), 0.0, fadeDuration);
     fade.timingFunction = TimingFunction::easeInEaseOut();
     root->addAnimation(fade, fadeKey);

@@ -23,8 +23,10 @@ std::shared_ptr<RenderCache> makeCache(const TextRasterizer& text, double scale,
 void crossfade(const LayerPtr& from, const LayerPtr& to, std::function<void()> completion) {
     Transaction transaction;
     transaction.setAnimationDuration(TickerRenderer::crossfadeDuration);
-    transaction.setCompletion([from, completion = std::move(completion)] {
-        from->removeFromSuperlayer();
+    // `from` is held weakly: its own fade keeps this completion alive.
+    transaction.setCompletion([weak = std::weak_ptr(from), completion = std::move(completion)] {
+        if (const auto layer = weak.lock())
+            layer->removeFromSuperlayer();
         completion();
     });
     to->addAnimation(BasicAnimation("opacity", 0.0, 1.0, TickerRenderer::crossfadeDuration), fadeKey);
