@@ -1,5 +1,6 @@
 #include "app/persistence/AppSettings.h"
 
+#include "app/alerts/AlertKind.h"
 #include "app/following/FollowList.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -157,6 +158,16 @@ const std::array<AppSettings::Key, 29> AppSettings::allKeys = [] {
     return keys;
 }();
 
+const std::vector<std::string>& AppSettings::defaultNotifyKinds() {
+    static const std::vector<std::string> kinds = [] {
+        std::vector<std::string> raw;
+        for (const auto& kind : AlertKind::defaultNotified())
+            raw.push_back(kind.rawValue);
+        return raw;
+    }();
+    return kinds;
+}
+
 AppSettings::Snapshot AppSettings::Snapshot::read(const DefaultsStore& store, Instant now) {
     Snapshot s;
     s.placement = readEnum(store, Key::placement, Placement::band);
@@ -186,7 +197,7 @@ AppSettings::Snapshot AppSettings::Snapshot::read(const DefaultsStore& store, In
     s.hasCompletedOnboarding = readBool(store, Key::hasCompletedOnboarding, false);
     s.mutedPulseKinds = readStrings(store, keyName(Key::mutedPulseKinds));
     s.notificationsEnabled = readBool(store, Key::notificationsEnabled, false);
-    s.notifyKinds = store.stringList(keyName(Key::notifyKinds)).value_or(defaultNotifyKinds);
+    s.notifyKinds = store.stringList(keyName(Key::notifyKinds)).value_or(defaultNotifyKinds());
     s.notificationSound = readBool(store, Key::notificationSound, false);
     return s;
 }
@@ -224,7 +235,7 @@ void AppSettings::forEachSetting(Visitor&& visit) {
     visit(Key::notificationSound, &Snapshot::notificationSound);
 }
 
-AppSettings::AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, Clock now)
+AppSettings::AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, NowFunction now)
     : m_store(store)
     , m_now(std::move(now))
     , m_values(Snapshot::read(store, m_now())) {

@@ -106,15 +106,12 @@ public:
     // The speeds the settings' speed control snaps to; the store itself takes any
     // speed within the limits.
     static constexpr std::array<double, 4> scrollSpeedSnaps{0, 20, 40, 80};
-    // The kinds of change notified until the user picks others.
-    static inline const std::vector<std::string> defaultNotifyKinds{
-        "cricket.wicket", "race.lead-change", "tennis.set-won", "football.goal", "finished"};
-
-    using Clock = std::function<Instant()>;
+    // The raw kinds of change notified until the user picks others.
+    static const std::vector<std::string>& defaultNotifyKinds();
 
     // Reads every setting from `store` (writing nothing, notifying no one) and
     // starts observing its 29 keys. `now` decides which hidden items have expired.
-    AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, Clock now);
+    AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, NowFunction now);
     AppSettings(const AppSettings&) = delete;
     AppSettings& operator=(const AppSettings&) = delete;
     ~AppSettings();
@@ -230,7 +227,7 @@ private:
         bool hasCompletedOnboarding = false;
         std::vector<std::string> mutedPulseKinds;
         bool notificationsEnabled = false;
-        std::vector<std::string> notifyKinds = defaultNotifyKinds;
+        std::vector<std::string> notifyKinds = defaultNotifyKinds();
         bool notificationSound = false;
 
         static Snapshot read(const DefaultsStore& store, Instant now);
@@ -250,7 +247,7 @@ private:
     void writeThrough(Key key);
 
     DefaultsStore& m_store;
-    Clock m_now;
+    NowFunction m_now;
     Snapshot m_values;
     ObserverList<Key> m_observers;
     // Lets calls posted by the observer find out that the settings are gone.

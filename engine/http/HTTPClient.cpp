@@ -1,6 +1,7 @@
 #include "engine/http/HTTPClient.h"
 
 #include "engine/base/Numbers.h"
+#include "engine/base/TrimBlanks.h"
 
 #include <array>
 #include <stdexcept>
@@ -27,14 +28,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
         if (lowered(a[i]) != lowered(b[i]))
             return false;
     return true;
-}
-
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 // A left-to-right reader of the fixed HTTP date pattern.
@@ -131,8 +124,7 @@ bool isCancellation(const std::system_error& error) {
     return error.code() == asio::error::operation_aborted;
 }
 
-Task<std::string> perform(std::shared_ptr<HTTPTransport> transport, HTTPClient::Clock now,
-                          HTTPRequest request) {
+Task<std::string> perform(std::shared_ptr<HTTPTransport> transport, NowFunction now, HTTPRequest request) {
     HTTPResponse response;
     try {
         // Named, not a temporary of the co_await: g++ 12 may destroy such temporaries twice.
@@ -169,7 +161,7 @@ Task<std::string> perform(std::shared_ptr<HTTPTransport> transport, HTTPClient::
 
 } // namespace
 
-HTTPClient::HTTPClient(std::shared_ptr<HTTPTransport> transport, Clock now)
+HTTPClient::HTTPClient(std::shared_ptr<HTTPTransport> transport, NowFunction now)
     : m_transport(std::move(transport))
     , m_now(std::move(now)) {
     if (!m_transport)
@@ -193,7 +185,7 @@ Task<std::string> HTTPClient::send(HTTPRequest request) const {
 std::optional<double> HTTPClient::retryAfter(std::optional<std::string_view> header, Instant now) {
     if (!header)
         return std::nullopt;
-    const std::string_view text = trimmedSpacesAndTabs(*header);
+    const std::string_view text = trimmedBlanks(*header);
     if (text.empty())
         return std::nullopt;
     if (const auto seconds = parseDecimal(text))
