@@ -55,12 +55,11 @@ void TakeoverRenderer::play(const Takeover& takeover, const Rect& leftWing, cons
     const Rect left = leftWing.standardized();
     const Rect right = rightWing.standardized();
 
-    const RenderedText title =
-        m_text.render({{takeover.title, TextSegment::Emphasis::primary}}, left.height(), scale,
-                      left.width() - 2 * textInset, titleFont, color, false, 0);
-    const RenderedText detail =
-        m_text.render(takeover.detail, left.height(), scale, right.width() - 2 * textInset, std::nullopt,
-                      std::nullopt, false, 0);
+    const RenderedText title = m_text.render(
+        {{takeover.title, TextSegment::Emphasis::primary}}, left.height(), scale,
+        {.maxWidth = left.width() - 2 * textInset, .font = titleFont, .color = color, .opaque = false});
+    const RenderedText detail = m_text.render(takeover.detail, left.height(), scale,
+                                              {.maxWidth = right.width() - 2 * textInset, .opaque = false});
     const double t0 = m_layer->localTime(currentMediaTime());
 
     Transaction::withoutActions([&] {

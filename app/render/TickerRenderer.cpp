@@ -15,7 +15,7 @@ const std::string visibilityKey = "visibility";
 std::shared_ptr<RenderCache> makeCache(const TextRasterizer& text, double scale, double height) {
     return std::make_shared<RenderCache>(
         scale, height, [&text](const TextLine& segments, double h, double s, std::optional<double> maxWidth) {
-            return text.render(segments, h, s, maxWidth, std::nullopt, std::nullopt, true, 0);
+            return text.render(segments, h, s, {.maxWidth = maxWidth});
         });
 }
 
