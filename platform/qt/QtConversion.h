@@ -9,10 +9,17 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+#include <QString>
+
+#include <string_view>
 
 namespace corvane {
 
-// The one place where the layer kit's values meet Qt's.
+// The one place where our values meet Qt's: colours, geometry, paths, images
+// and texts. Pure functions, any thread.
+
+// UTF-8 text; invalid sequences become U+FFFD.
+QString toQString(std::string_view text);
 
 QColor toQColor(const Color& color);
 QRectF toQRectF(const Rect& rect);

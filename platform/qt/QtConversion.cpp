@@ -1,4 +1,4 @@
-#include "platform/compositor/QtConversion.h"
+#include "platform/qt/QtConversion.h"
 
 namespace corvane {
 
@@ -9,6 +9,10 @@ QImage::Format formatOf(const Image& image) {
 }
 
 } // namespace
+
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QColor toQColor(const Color& color) {
     const Color c = color.clamped();
