@@ -13,10 +13,7 @@ const std::string fadeKey = "fade";
 const std::string visibilityKey = "visibility";
 
 std::shared_ptr<RenderCache> makeCache(const TextRasterizer& text, double scale, double height) {
-    return std::make_shared<RenderCache>(
-        scale, height, [&text](const TextLine& segments, double h, double s, std::optional<double> maxWidth) {
-            return text.render(segments, h, s, {.maxWidth = maxWidth});
-        });
+    return std::make_shared<RenderCache>(scale, height, text);
 }
 
 // Fades `to` in and `from` out together; `completion` runs once `from` has gone.
@@ -174,7 +171,7 @@ void TickerRenderer::rebuild() {
 
 std::shared_ptr<MarqueeRenderer> TickerRenderer::makeMarquee(const Rect& rect, double speed) {
     auto made =
-        std::make_shared<MarqueeRenderer>(rect.size, speed, m_renders, m_timers, TickerStyle::slack());
+        std::make_shared<MarqueeRenderer>(rect.size, speed, m_renders, m_timers, TickerStyle::slack(m_text));
     addContainer(made->container(), rect.origin);
     return made;
 }

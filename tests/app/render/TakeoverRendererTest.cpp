@@ -1,4 +1,5 @@
 #include "app/render/TakeoverRenderer.h"
+#include "platform/qttext/QtTextRasterizer.h"
 #include "tests/support/LayerPrinting.h"
 #include "tests/support/ManualMediaClock.h"
 #include "tests/support/ManualTimerService.h"
@@ -28,7 +29,7 @@ protected:
 
     testing::ManualMediaClock clock{1000};
     testing::ManualTimerService timers{clock};
-    TextRasterizer text;
+    const QtTextRasterizer text;
     TakeoverRenderer takeover{text, timers};
     std::vector<std::string> completions;
 

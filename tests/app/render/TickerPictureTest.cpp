@@ -1,6 +1,7 @@
 #include "app/render/TickerRenderer.h"
 #include "platform/compositor/LayerHostWindow.h"
 #include "platform/layers/Transaction.h"
+#include "platform/qttext/QtTextRasterizer.h"
 #include "tests/support/ManualMediaClock.h"
 #include "tests/support/ManualTimerService.h"
 #include "tests/support/QtTestApplication.h"
@@ -87,7 +88,7 @@ protected:
 
     testing::ManualMediaClock clock{1000};
     testing::ManualTimerService timers{clock};
-    TextRasterizer text;
+    const QtTextRasterizer text;
     TickerRenderer ticker{text, timers};
     std::unique_ptr<LayerHostWindow> window;
     const QColor live{255, 69, 58};

@@ -1,4 +1,5 @@
 #include "app/render/TickerRenderer.h"
+#include "platform/qttext/QtTextRasterizer.h"
 #include "tests/app/render/FakeText.h"
 #include "tests/support/LayerPrinting.h"
 #include "tests/support/ManualMediaClock.h"
@@ -42,7 +43,7 @@ protected:
 
     testing::ManualMediaClock clock{1000};
     testing::ManualTimerService timers{clock};
-    TextRasterizer text;
+    const QtTextRasterizer text;
     std::unique_ptr<TickerRenderer> ticker = std::make_unique<TickerRenderer>(text, timers);
     // Real text: some 7 points a character.
     const Items items{fakeItem("a", 10, StatusDot::live), fakeItem("b", 14),
