@@ -14,6 +14,7 @@
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/MediaClock.h"
 #include "platform/layers/Transaction.h"
+#include "platform/qttext/QtTextRasterizer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     window.show();
     const double scale = window.devicePixelRatioF();
 
-    RenderCache renders(scale, stripHeight);
+    const QtTextRasterizer rasterizer;
+    RenderCache renders(scale, stripHeight, rasterizer);
     auto track = Layer::make();
     std::vector<std::unique_ptr<ItemLayer>> layers;
     Transaction::withoutActions([&] {

@@ -6,6 +6,7 @@
 #include "platform/compositor/DisplayList.h"
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/Transaction.h"
+#include "platform/qttext/QtTextRasterizer.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -27,7 +28,8 @@ struct Row {
     std::vector<std::unique_ptr<ItemLayer>> items;
 
     Row() {
-        RenderCache renders(1, stripHeight);
+        const QtTextRasterizer rasterizer;
+        RenderCache renders(1, stripHeight, rasterizer);
         auto track = Layer::make();
         Transaction::withoutActions([&] {
             root->setFrame({0, 0, stripWidth, stripHeight});

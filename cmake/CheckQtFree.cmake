@@ -1,13 +1,28 @@
-# Fails when a source under the folders in DIRS (relative to ROOT) includes a Qt
-# header. Folders in EXCLUDE (relative to ROOT) are Qt adapters and are skipped.
+# Fails when a Qt-free target uses Qt: when a source under the folders in DIRS
+# (relative to ROOT; subfolders holding a CMakeLists.txt of their own are other
+# targets and skipped) includes a Qt header, or when LINKS, the file listing the
+# target's whole link closure (one entry a line, written at configure time),
+# names a Qt target or a Qt library.
+#
+#   cmake -DROOT=<repository> -DDIRS=<folder;...> [-DLINKS=<file>] -P CheckQtFree.cmake
 set(offenders)
 foreach(dir IN LISTS DIRS)
   if(NOT EXISTS ${ROOT}/${dir})
     continue()
   endif()
   file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
-  foreach(skipped IN LISTS EXCLUDE)
-    list(FILTER files EXCLUDE REGEX "^${ROOT}/${skipped}/")
+  file(GLOB_RECURSE nested ${ROOT}/${dir}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested)
+    get_filename_component(subdir ${list_file} DIRECTORY)
+    string(LENGTH "${subdir}/" length)
+    set(kept)
+    foreach(file IN LISTS files)
+      string(SUBSTRING "${file}" 0 ${length} head)
+      if(NOT head STREQUAL "${subdir}/")
+        list(APPEND kept ${file})
+      endif()
+    endforeach()
+    set(files ${kept})
   endforeach()
   foreach(file IN LISTS files)
     file(STRINGS ${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
@@ -20,4 +35,22 @@ if(offenders)
   list(JOIN offenders "\n  " text)
   message(FATAL_ERROR "Qt headers included in Qt-free packages:\n  ${text}")
 endif()
-message(STATUS "No Qt headers in ${DIRS}")
+
+if(LINKS)
+  if(NOT EXISTS ${LINKS})
+    message(FATAL_ERROR "No link closure at ${LINKS}: configure the build again")
+  endif()
+  file(STRINGS ${LINKS} links)
+  set(qt_links)
+  foreach(link IN LISTS links)
+    # Qt6::Gui, libQt6Gui.so.6, -lQt6Gui, /usr/lib/.../libQt6Core.so
+    if(link MATCHES "(^|[/:]|-l)(lib)?Qt[0-9]*(::|[A-Z])")
+      list(APPEND qt_links ${link})
+    endif()
+  endforeach()
+  if(qt_links)
+    list(JOIN qt_links "\n  " text)
+    message(FATAL_ERROR "A Qt-free target links Qt (see ${LINKS}):\n  ${text}")
+  endif()
+endif()
+message(STATUS "No Qt in ${DIRS}")

@@ -1,20 +1,56 @@
-# One helper per kind of target, so every package is built the same way.
+# One helper per kind of target, so every package is built the same way. Each
+# folder with a CMakeLists.txt is one target holding every source under it; a
+# subfolder with a CMakeLists.txt of its own (added by its parent's with
+# add_subdirectory) is a target of its own.
+#
+#   A Qt-free library: the engine packages, the layer kit and every model of the
+#   application. It includes no Qt header and links nothing that links Qt; the
+#   CTest test <package>.<folder>.QtFree (here app.feed.QtFree) checks both.
+#
+#     corvane_add_library(corvane_app_feed DIRS app/feed LIBS corvane_engine)
+#
+#   A Qt adapter: a thin library between a Qt-free model and Qt (the window, the
+#   compositor, the rasteriser, QML wrappers). QT names the Qt modules it uses;
+#   moc runs on its headers. Only the program, the tests and other adapters link it.
+#
+#     corvane_add_qt_library(corvane_app_feedqt DIRS app/feedqt QT Core Gui
+#       LIBS corvane_app_feed)
+#
+#   The tests of a folder: one GoogleTest executable, its CTest names prefixed
+#   with the package (here "app."). Fakes shared by several test programs go in
+#   tests/support/ (corvane_test_support, linked by every test program), or, when
+#   they need one package, in a folder of their own there declared with
+#   corvane_add_test_support and linked by the tests that use them.
+#
+#     corvane_add_test(app_feed PREFIX app DIRS tests/app/feed
+#       LIBS corvane_app_feed ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+#
+# Precompiled headers: each kind of target shares one set, compiled once per
+# build by a holder target (corvane_pch_<set>) and reused by every target of that
+# kind (see _corvane_precompile). -Winvalid-pch makes a set that a target cannot
+# use an error rather than a silent slowdown.
 
 get_filename_component(CORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
-# Headers nearly every translation unit includes; compiling them once per target
-# keeps a clean build (and CI) fast.
-set(CORVANE_PRECOMPILED_HEADERS
-  <nlohmann/json.hpp> <string> <string_view> <vector> <optional> <map> <set> <memory>
-  <functional> <variant> <algorithm>
+set(CORVANE_PCH_STD
+  <algorithm> <functional> <map> <memory> <optional> <set> <string> <string_view> <variant> <vector>)
+# Everything that links the engine reads JSON and most of it runs coroutines.
+set(CORVANE_PCH_ENGINE ${CORVANE_PCH_STD}
+  <nlohmann/json.hpp>
   <asio/any_io_executor.hpp> <asio/awaitable.hpp> <asio/co_spawn.hpp> <asio/detached.hpp>
   <asio/dispatch.hpp> <asio/post.hpp> <asio/strand.hpp> <asio/thread_pool.hpp> <asio/use_awaitable.hpp>)
+set(CORVANE_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+# What the Qt adapters and their tests include most.
+set(CORVANE_PCH_QT_Core <QObject> <QPointer> <QString> <QTimer> <QElapsedTimer>)
+set(CORVANE_PCH_QT_Gui <QColor> <QFont> <QImage> <QPainter> <QPainterPath> <QRegion> <QTextLayout>)
+set(CORVANE_PCH_QT_Widgets <QApplication> <QWidget>)
 
 # Every target sees asio the same way, so the precompiled headers agree.
 add_compile_definitions(ASIO_NO_DEPRECATED)
 
 function(corvane_apply_flags target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
+    -Winvalid-pch)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 reports out-of-bounds copies inside std::string's own concatenation at -O2
     # (GCC bugs 105329 and 105651); the reports are false and fixed in GCC 13.
@@ -42,34 +78,203 @@ endif()
 
 # corvane_sources(out dir... [HEADERS])
 # The .cpp files (and with HEADERS the .h files) under the given folders, relative
-# to the repository root, subfolders included.
+# to the repository root, subfolders included except those with a CMakeLists.txt.
 function(corvane_sources out)
   cmake_parse_arguments(ARG "HEADERS" "" "" ${ARGN})
-  set(patterns)
+  set(found)
   foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
-    list(APPEND patterns ${CORVANE_ROOT}/${dir}/*.cpp)
+    set(patterns ${CORVANE_ROOT}/${dir}/*.cpp)
     if(ARG_HEADERS)
       list(APPEND patterns ${CORVANE_ROOT}/${dir}/*.h)
     endif()
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
+    file(GLOB_RECURSE nested ${CORVANE_ROOT}/${dir}/*/CMakeLists.txt)
+    foreach(list_file IN LISTS nested)
+      get_filename_component(subdir ${list_file} DIRECTORY)
+      set(kept)
+      foreach(file IN LISTS files)
+        string(FIND "${file}" "${subdir}/" at)
+        if(NOT at EQUAL 0)
+          list(APPEND kept ${file})
+        endif()
+      endforeach()
+      set(files ${kept})
+    endforeach()
+    list(APPEND found ${files})
   endforeach()
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${patterns})
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# corvane_add_library(name DIRS dir... [EXCLUDE dir...] [LIBS lib...])
-# Every .cpp under the given folders and their subfolders belongs to the library,
-# except those under the EXCLUDE folders (which another target builds).
-# Includes are rooted at the repository.
-function(corvane_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
-  corvane_sources(sources ${ARG_DIRS} HEADERS)
-  foreach(dir IN LISTS ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "^${CORVANE_ROOT}/${dir}/")
+# corvane_link_closure(target out)
+# Everything `target` links, directly or through what it links: target names and
+# the libraries and files behind imported targets.
+function(corvane_link_closure target out)
+  set(queue ${target})
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue item)
+    # Unwrap $<LINK_ONLY:x> and the like, and drop the markers of the folder a
+    # link was declared in.
+    while(item MATCHES "^\\$<[A-Z_]+:(.*)>$")
+      set(item ${CMAKE_MATCH_1})
+    endwhile()
+    string(REGEX REPLACE "::@\\(.*\\)$" "" item "${item}")
+    if(item STREQUAL "" OR item MATCHES "^::@" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    get_target_property(imported ${item} IMPORTED)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+    if(imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(configurations ${item} IMPORTED_CONFIGURATIONS)
+      set(location_properties IMPORTED_LOCATION)
+      foreach(configuration IN LISTS configurations)
+        list(APPEND location_properties IMPORTED_LOCATION_${configuration})
+      endforeach()
+      foreach(property IN LISTS location_properties)
+        get_target_property(location ${item} ${property})
+        if(location)
+          list(APPEND seen ${location})
+        endif()
+      endforeach()
+    endif()
+    foreach(property IN LISTS properties)
+      get_target_property(links ${item} ${property})
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES seen)
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Gives `target` the precompiled headers of its kind (library or test) once
+# every target is declared, as what it links decides the set: Qt-free libraries
+# share "engine" when they link the engine and "std" when not, Qt adapters share
+# "qt_<modules>" with the adapters of the same Qt modules, tests "test", and
+# tests of Qt code "test_qt_<modules>".
+function(_corvane_precompile target kind)
+  set_property(GLOBAL APPEND PROPERTY CORVANE_PRECOMPILED_TARGETS "${target}|${kind}")
+endfunction()
+
+function(_corvane_precompile_now target kind)
+  corvane_link_closure(${target} closure)
+  # The Qt modules it links. A precompiled header carries the -D flags it was
+  # made with (QT_GUI_LIB, ...) and GCC refuses it where one is missing, so Qt
+  # targets share a set only with targets of the same modules.
+  set(modules)
+  foreach(link IN LISTS closure)
+    if(link MATCHES "(Private|Platform)$")
+      continue()
+    endif()
+    if(link MATCHES "^Qt6::([A-Za-z]+)$")
+      list(APPEND modules ${CMAKE_MATCH_1})
+    endif()
   endforeach()
+  list(SORT modules)
+  set(qt_headers)
+  set(qt_links)
+  set(qt_suffix)
+  foreach(module IN LISTS modules)
+    list(APPEND qt_headers ${CORVANE_PCH_QT_${module}})
+    list(APPEND qt_links Qt6::${module})
+    string(TOLOWER ${module} lower)
+    string(APPEND qt_suffix _${lower})
+  endforeach()
+  if(kind STREQUAL "test")
+    set(set_name test)
+    set(headers ${CORVANE_PCH_ENGINE} ${CORVANE_PCH_TEST} ${qt_headers})
+    set(links nlohmann_json::nlohmann_json GTest::gmock ${qt_links})
+    if(modules)
+      set(set_name test_qt${qt_suffix})
+    endif()
+  elseif(modules)
+    set(set_name qt${qt_suffix})
+    set(headers ${CORVANE_PCH_STD} ${qt_headers})
+    set(links ${qt_links})
+  elseif(corvane_engine IN_LIST closure)
+    set(set_name engine)
+    set(headers ${CORVANE_PCH_ENGINE})
+    set(links nlohmann_json::nlohmann_json)
+  else()
+    set(set_name std)
+    set(headers ${CORVANE_PCH_STD})
+    set(links)
+  endif()
+  set(holder corvane_pch_${set_name})
+  if(NOT TARGET ${holder})
+    set(source ${CMAKE_BINARY_DIR}/pch/holder.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// Compiles a set of precompiled headers for the targets that share it.\n")
+    endif()
+    add_library(${holder} OBJECT ${source})
+    target_link_libraries(${holder} PRIVATE ${links})
+    target_precompile_headers(${holder} PRIVATE ${headers})
+    corvane_apply_flags(${holder})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
+# corvane_add_library(name DIRS dir... [LIBS lib...])
+# A Qt-free static library of every .cpp under the given folders; includes are
+# rooted at the repository. Registers <package>.<folder>.QtFree (the name less its
+# "corvane_", "_" read as ".").
+function(corvane_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  corvane_sources(sources ${ARG_DIRS} HEADERS)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CORVANE_ROOT})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS} nlohmann_json::nlohmann_json)
-  target_precompile_headers(${name} PRIVATE ${CORVANE_PRECOMPILED_HEADERS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  _corvane_precompile(${name} library)
+  corvane_apply_flags(${name})
+
+  string(REGEX REPLACE "^corvane_" "" check ${name})
+  string(REPLACE "_" "." check ${check})
+  set_property(GLOBAL APPEND PROPERTY CORVANE_QT_FREE_TARGETS ${name})
+  add_test(NAME ${check}.QtFree
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CORVANE_ROOT} "-DDIRS=${ARG_DIRS}"
+      -DLINKS=${CMAKE_BINARY_DIR}/qt-free/${name}.links -P ${CORVANE_ROOT}/cmake/CheckQtFree.cmake)
+endfunction()
+
+# corvane_add_qt_library(name DIRS dir... QT module... [LIBS lib...])
+# A Qt adapter: a static library of every .cpp under the given folders, linking
+# the Qt modules named (Core, Gui, Widgets, ...), with moc run on its headers.
+function(corvane_add_qt_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;QT;LIBS" ${ARGN})
+  # Found for the whole build, so that tests and holders linking the adapter see them.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS ${ARG_QT} GLOBAL)
+  corvane_sources(sources ${ARG_DIRS} HEADERS)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CORVANE_ROOT})
+  list(TRANSFORM ARG_QT PREPEND "Qt6::" OUTPUT_VARIABLE qt_targets)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} ${qt_targets})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  _corvane_precompile(${name} library)
+  corvane_apply_flags(${name})
+endfunction()
+
+# corvane_add_test_support(name DIRS dir... [LIBS lib...])
+# A static library of fakes and helpers for tests.
+function(corvane_add_test_support name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  corvane_sources(sources ${ARG_DIRS} HEADERS)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CORVANE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gmock)
+  _corvane_precompile(${name} test)
   corvane_apply_flags(${name})
 endfunction()
 
@@ -86,7 +291,7 @@ function(corvane_add_test package)
   set(target corvane_${package}_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvane_test_support GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${target} PRIVATE ${CORVANE_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+  _corvane_precompile(${target} test)
   corvane_apply_flags(${target})
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_PREFIX}."
@@ -101,3 +306,21 @@ function(corvane_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   corvane_apply_flags(${name})
 endfunction()
+
+# Once every target is declared (their links decide), gives each target its
+# precompiled headers and writes the link closure of each Qt-free library for
+# its QtFree test.
+function(_corvane_finish_targets)
+  get_property(entries GLOBAL PROPERTY CORVANE_PRECOMPILED_TARGETS)
+  foreach(entry IN LISTS entries)
+    string(REPLACE "|" ";" entry ${entry})
+    _corvane_precompile_now(${entry})
+  endforeach()
+  get_property(targets GLOBAL PROPERTY CORVANE_QT_FREE_TARGETS)
+  foreach(target IN LISTS targets)
+    corvane_link_closure(${target} closure)
+    list(JOIN closure "\n" text)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qt-free/${target}.links CONTENT "${text}\n" @ONLY)
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _corvane_finish_targets)

@@ -8,12 +8,14 @@ namespace corvane {
 RenderCache::RenderCache(double scale, double height, Rasterize rasterize)
     : m_scale(scale)
     , m_height(height)
-    , m_rasterize(std::move(rasterize)) {
-    if (!m_rasterize)
-        m_rasterize = [](const TextLine& segments, double h, double s, std::optional<double> maxWidth) {
-            return TextRasterizer::render(segments, h, s, {.maxWidth = maxWidth});
-        };
-}
+    , m_rasterize(std::move(rasterize)) {}
+
+RenderCache::RenderCache(double scale, double height, const TextRasterizer& rasterizer)
+    : RenderCache(
+          scale, height,
+          [&rasterizer](const TextLine& segments, double h, double s, std::optional<double> maxWidth) {
+              return rasterizer.render(segments, h, s, {.maxWidth = maxWidth});
+          }) {}
 
 size_t RenderCache::KeyHash::operator()(const Key& key) const {
     size_t seed = 0;

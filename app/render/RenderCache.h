@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class TextRasterizer;
+
 // Text images of one ticker renderer, made once per distinct text and width
 // limit and reused for every occurrence of an item. Everything is rasterised at
 // the cache's scale and line height, with the standard font, the emphasis
@@ -22,8 +24,10 @@ public:
     using Rasterize = std::function<RenderedText(const TextLine& segments, double height, double scale,
                                                  std::optional<double> maxWidth)>;
 
-    // `rasterize` defaults to TextRasterizer::render with the settings above.
-    RenderCache(double scale, double height, Rasterize rasterize = {});
+    RenderCache(double scale, double height, Rasterize rasterize);
+    // Draws with `rasterizer`'s render and the settings above; the rasterizer
+    // must outlive the cache.
+    RenderCache(double scale, double height, const TextRasterizer& rasterizer);
 
     double scale() const { return m_scale; }
     double height() const { return m_height; }

@@ -14,10 +14,9 @@ Color TickerStyle::separatorColor() {
     return Color::white(0.35);
 }
 
-double TickerStyle::slack() {
-    static const double value = std::ceil(
-        TextRasterizer::typographicWidth({{"0", TextSegment::Emphasis::primary}}, TextFont::standard()));
-    return value;
+double TickerStyle::slack(const TextRasterizer& rasterizer) {
+    return std::ceil(
+        rasterizer.typographicWidth({{"0", TextSegment::Emphasis::primary}}, TextFont::standard()));
 }
 
 } // namespace corvane

@@ -4,9 +4,9 @@
 
 namespace corvane {
 
-// The constants the ticker row is drawn with. Each is computed once, on first
-// use; main thread or any thread once a QGuiApplication exists (the slack
-// measures text).
+class TextRasterizer;
+
+// The constants the ticker row is drawn with. Any thread the rasterizer allows.
 class TickerStyle {
 public:
     // The row's background and that of every opaque text image: opaque black.
@@ -14,8 +14,9 @@ public:
     // The fill of the dot between two items: white at 0.35.
     static Color separatorColor();
     // Points each item's text room is padded with: the width of "0" in the
-    // standard font (12 pt, medium), rounded up to a whole point.
-    static double slack();
+    // standard font (12 pt, medium), rounded up to a whole point. Measured on
+    // every call: keep the value where it is needed often.
+    static double slack(const TextRasterizer& rasterizer);
 };
 
 } // namespace corvane

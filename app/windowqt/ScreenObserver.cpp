@@ -2,21 +2,12 @@
 
 #include "app/window/DesktopCoordinates.h"
 #include "app/window/ScreenChoice.h"
+#include "platform/qt/QtConversion.h"
 
 #include <QGuiApplication>
-#include <QRect>
 #include <QScreen>
 
 namespace corvane {
-
-namespace {
-
-Rect toRect(const QRect& rect) {
-    return {static_cast<double>(rect.x()), static_cast<double>(rect.y()), static_cast<double>(rect.width()),
-            static_cast<double>(rect.height())};
-}
-
-} // namespace
 
 ScreenObserver::ScreenObserver(TimerService& timers)
     : m_timers(timers) {}
@@ -65,11 +56,11 @@ QScreen* ScreenObserver::targetScreen() {
 
 ScreenMetrics ScreenObserver::metrics(const QScreen& screen) {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const Rect primary = toRect(screens.isEmpty() ? screen.geometry() : screens.front()->geometry());
+    const Rect primary = fromQRect(screens.isEmpty() ? screen.geometry() : screens.front()->geometry());
     const DesktopCoordinates coordinates(primary);
     ScreenMetrics metrics;
-    metrics.frame = coordinates.screenSpace(toRect(screen.geometry()));
-    metrics.visibleFrame = coordinates.screenSpace(toRect(screen.availableGeometry()));
+    metrics.frame = coordinates.screenSpace(fromQRect(screen.geometry()));
+    metrics.visibleFrame = coordinates.screenSpace(fromQRect(screen.availableGeometry()));
     // No Linux screen reports a camera housing: no top inset, no areas beside it.
     metrics.safeAreaTop = 0;
     metrics.backingScale = screen.devicePixelRatio();

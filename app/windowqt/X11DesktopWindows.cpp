@@ -1,24 +1,15 @@
 #include "app/windowqt/X11DesktopWindows.h"
 
 #include "app/window/DesktopCoordinates.h"
+#include "platform/qt/QtConversion.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QRect>
 #include <QScreen>
 
 #include <utility>
 
 namespace corvane {
-
-namespace {
-
-Rect toRect(const QRect& rect) {
-    return {static_cast<double>(rect.x()), static_cast<double>(rect.y()), static_cast<double>(rect.width()),
-            static_cast<double>(rect.height())};
-}
-
-} // namespace
 
 X11DesktopWindows::X11DesktopWindows(const std::string& display)
     : m_desktop(X11Desktop::connect(display)) {}
@@ -67,11 +58,11 @@ Rect X11DesktopWindows::windowListRect(const Rect& pixels) const {
     const QList<QScreen*> screens = QGuiApplication::screens();
     std::vector<DesktopCoordinates::Screen> scales;
     for (const QScreen* screen : screens)
-        scales.push_back({toRect(screen->geometry()), screen->devicePixelRatio()});
+        scales.push_back({fromQRect(screen->geometry()), screen->devicePixelRatio()});
     const Rect desktop = DesktopCoordinates::desktopFromPixels(pixels, scales);
     if (screens.isEmpty())
         return desktop;
-    return DesktopCoordinates(toRect(screens.front()->geometry())).windowList(desktop);
+    return DesktopCoordinates(fromQRect(screens.front()->geometry())).windowList(desktop);
 }
 
 void X11DesktopWindows::deliver() {

@@ -1,11 +1,10 @@
 #include "platform/compositor/DisplayList.h"
 
 #include "engine/base/HashCombine.h"
-
-#include "platform/compositor/QtConversion.h"
 #include "platform/layers/AnimationGroup.h"
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/SpringAnimation.h"
+#include "platform/qt/QtConversion.h"
 
 #include <QLinearGradient>
 #include <QPainter>

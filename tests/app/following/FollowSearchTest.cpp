@@ -3,11 +3,11 @@
 #include "app/following/FollowList.h"
 #include "engine/http/SourceError.h"
 #include "sports/catalog/FollowCatalog.h"
-#include "tests/support/FakeScoreProvider.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualMainExecutor.h"
 #include "tests/support/ManualTimerService.h"
 #include "tests/support/ReplyGate.h"
+#include "tests/support/sports/FakeScoreProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/layers/AnimationGroup.h"
 #include "platform/layers/KeyframeAnimation.h"
 #include "platform/layers/Transaction.h"
+#include "platform/qttext/QtTextRasterizer.h"
 #include "tests/support/LayerPrinting.h"
 #include "tests/support/ManualMediaClock.h"
 #include "tests/support/QtTestApplication.h"
@@ -177,7 +178,8 @@ TEST_F(ItemLayerTest, CompositorDrawsTheItem) {
     LayerHostWindow window;
     window.resize(200, 22);
     window.compositor().setClearColor(Qt::black);
-    RenderCache cache(1, 22);
+    const QtTextRasterizer rasterizer;
+    RenderCache cache(1, 22, rasterizer);
     const TickerItem item = itemWith(StatusDot::live);
     const RenderedText text = cache.render(item.text.line, std::nullopt);
     ItemLayer layer(item, text, text.size.width, 22, 1, true);

@@ -1,5 +1,6 @@
 #include "app/render/RenderCache.h"
 #include "app/render/TickerStyle.h"
+#include "platform/qttext/QtTextRasterizer.h"
 #include "tests/support/QtTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,8 @@ TEST_F(RenderCacheTest, SweepKeepsOnlyWhatWasAskedForSinceTheLastSweep) {
 
 TEST(RenderCacheWithText, RasterisesAtItsScaleAndHeightOpaque) {
     testing::qtTestApplication();
-    RenderCache cache(2, 22);
+    const QtTextRasterizer rasterizer;
+    RenderCache cache(2, 22, rasterizer);
     const RenderedText rendered = cache.render({{"LIVE", E::primary}}, std::nullopt);
     ASSERT_TRUE(rendered.image);
     EXPECT_TRUE(rendered.image->isOpaque());
@@ -85,7 +87,7 @@ TEST(TickerStyle, ConstantsOfTheRow) {
     testing::qtTestApplication();
     EXPECT_EQ(TickerStyle::background(), Color::black());
     EXPECT_EQ(TickerStyle::separatorColor(), Color::white(0.35));
-    const double slack = TickerStyle::slack();
+    const double slack = TickerStyle::slack(QtTextRasterizer());
     EXPECT_EQ(slack, std::floor(slack));
     EXPECT_EQ(slack, 8); // "0" in DejaVu Sans at 12 pt is a little over 7.6 points wide
 }

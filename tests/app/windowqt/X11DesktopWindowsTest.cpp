@@ -4,7 +4,7 @@
 #include "platform/qttimers/QtTimerService.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/QtTestApplication.h"
-#include "tests/support/StandInWindowManager.h"
+#include "tests/support/x11/StandInWindowManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "platform/x11/X11Desktop.h"
 
 #include "tests/support/PrivateXServer.h"
-#include "tests/support/StandInWindowManager.h"
+#include "tests/support/x11/StandInWindowManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "sports/items/SportEventItem.h"
 #include "sports/items/StandingsItem.h"
 #include "tests/support/AsyncTest.h"
-#include "tests/support/FakeScoreProvider.h"
+#include "tests/support/sports/FakeScoreProvider.h"
 
 #include <gtest/gtest.h>
 

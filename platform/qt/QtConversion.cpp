@@ -1,4 +1,4 @@
-#include "platform/compositor/QtConversion.h"
+#include "platform/qt/QtConversion.h"
 
 namespace corvane {
 
@@ -10,6 +10,10 @@ QImage::Format formatOf(const Image& image) {
 
 } // namespace
 
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QColor toQColor(const Color& color) {
     const Color c = color.clamped();
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
@@ -18,6 +22,11 @@ QColor toQColor(const Color& color) {
 
 QRectF toQRectF(const Rect& rect) {
     return {rect.minX(), rect.minY(), rect.width(), rect.height()};
+}
+
+Rect fromQRect(const QRect& rect) {
+    return {static_cast<double>(rect.x()), static_cast<double>(rect.y()), static_cast<double>(rect.width()),
+            static_cast<double>(rect.height())};
 }
 
 QPainterPath toQPainterPath(const Path& path, const AxisTransform& map) {

@@ -1,4 +1,4 @@
-#include "platform/text/TextRasterizer.h"
+#include "platform/qttext/QtTextRasterizer.h"
 #include "tests/support/QtTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,11 @@ namespace {
 
 using E = TextSegment::Emphasis;
 
-class TextRasterizerTest : public ::testing::Test {
+class QtTextRasterizerTest : public ::testing::Test {
 protected:
-    TextRasterizerTest() { testing::qtTestApplication(); }
+    QtTextRasterizerTest() { testing::qtTestApplication(); }
+
+    const QtTextRasterizer rasterizer;
 
     // Columns holding any pixel that differs from the background.
     static std::pair<int, int> inkColumns(const Image& image) {
@@ -37,29 +39,29 @@ protected:
     }
 };
 
-TEST_F(TextRasterizerTest, DigitsHaveEqualWidths) {
-    const double zero = TextRasterizer::typographicWidth({{"0", E::primary}});
+TEST_F(QtTextRasterizerTest, DigitsHaveEqualWidths) {
+    const double zero = rasterizer.typographicWidth({{"0", E::primary}});
     EXPECT_GT(zero, 5);
     for (char digit = '1'; digit <= '9'; ++digit) {
         SCOPED_TRACE(std::string(1, digit));
-        EXPECT_DOUBLE_EQ(TextRasterizer::typographicWidth({{std::string(1, digit), E::primary}}), zero);
+        EXPECT_DOUBLE_EQ(rasterizer.typographicWidth({{std::string(1, digit), E::primary}}), zero);
     }
     // A changing score keeps its width.
-    EXPECT_DOUBLE_EQ(TextRasterizer::typographicWidth({{"111/1", E::primary}}),
-                     TextRasterizer::typographicWidth({{"808/8", E::primary}}));
+    EXPECT_DOUBLE_EQ(rasterizer.typographicWidth({{"111/1", E::primary}}),
+                     rasterizer.typographicWidth({{"808/8", E::primary}}));
     // Sizes are in points: a larger font is proportionally wider.
-    EXPECT_NEAR(TextRasterizer::typographicWidth({{"0", E::primary}}, TextFont{24, TextFont::Weight::medium}),
+    EXPECT_NEAR(rasterizer.typographicWidth({{"0", E::primary}}, TextFont{24, TextFont::Weight::medium}),
                 2 * zero, 0.05);
 }
 
-TEST_F(TextRasterizerTest, WidthIsRoundedUpToWholeDevicePixels) {
+TEST_F(QtTextRasterizerTest, WidthIsRoundedUpToWholeDevicePixels) {
     const TextLine line{{"Score ", E::secondary}, {"245/3", E::primary}};
-    const double typographic = TextRasterizer::typographicWidth(line);
+    const double typographic = rasterizer.typographicWidth(line);
     for (double scale : {1.0, 2.0, 3.0}) {
         SCOPED_TRACE(scale);
-        const double width = TextRasterizer::width(line, scale);
+        const double width = rasterizer.width(line, scale);
         EXPECT_DOUBLE_EQ(width, std::ceil(typographic * scale) / scale);
-        const RenderedText rendered = TextRasterizer::render(line, 22, scale);
+        const RenderedText rendered = rasterizer.render(line, 22, scale);
         EXPECT_DOUBLE_EQ(rendered.size.width, width);
         EXPECT_DOUBLE_EQ(rendered.size.height, 22);
         ASSERT_TRUE(rendered.image && rendered.brightImage);
@@ -70,42 +72,41 @@ TEST_F(TextRasterizerTest, WidthIsRoundedUpToWholeDevicePixels) {
         EXPECT_GE(last, rendered.image->width() - static_cast<int>(2 * scale) - 1);
     }
     // Tracking adds its amount after every character.
-    const double tracked = TextRasterizer::typographicWidth(line, std::nullopt, 1.5);
+    const double tracked = rasterizer.typographicWidth(line, std::nullopt, 1.5);
     EXPECT_NEAR(tracked - typographic, 1.5 * 11, 0.05);
 }
 
-TEST_F(TextRasterizerTest, EmptyLineGivesAZeroWidthAndOnePixelImages) {
-    const RenderedText rendered = TextRasterizer::render({}, 22, 2);
+TEST_F(QtTextRasterizerTest, EmptyLineGivesAZeroWidthAndOnePixelImages) {
+    const RenderedText rendered = rasterizer.render({}, 22, 2);
     EXPECT_EQ(rendered.size, (Size{0, 22}));
     ASSERT_TRUE(rendered.image && rendered.brightImage);
     EXPECT_EQ(rendered.image->width(), 1);
     EXPECT_EQ(rendered.image->height(), 44);
-    EXPECT_EQ(TextRasterizer::width({{"", E::primary}}, 2), 0);
+    EXPECT_EQ(rasterizer.width({{"", E::primary}}, 2), 0);
 }
 
-TEST_F(TextRasterizerTest, TruncationEndsInAnEllipsisThatKeepsTheRunColours) {
+TEST_F(QtTextRasterizerTest, TruncationEndsInAnEllipsisThatKeepsTheRunColours) {
     const TextLine line{
         {"IND 245/3 ", E::primary}, {"+1.25% ", E::positive}, {"need 66 off 45 balls", E::negative}};
-    const double full = TextRasterizer::width(line, 2);
+    const double full = rasterizer.width(line, 2);
 
     // No limit, or a limit the line meets exactly: the whole line.
-    EXPECT_DOUBLE_EQ(TextRasterizer::render(line, 22, 2).size.width, full);
-    const double exact = TextRasterizer::typographicWidth(line);
-    const RenderedText atLimit = TextRasterizer::render(line, 22, 2, {.maxWidth = exact});
+    EXPECT_DOUBLE_EQ(rasterizer.render(line, 22, 2).size.width, full);
+    const double exact = rasterizer.typographicWidth(line);
+    const RenderedText atLimit = rasterizer.render(line, 22, 2, {.maxWidth = exact});
     EXPECT_DOUBLE_EQ(atLimit.size.width, full);
 
     // One point less: cut, never wider than the limit.
-    const RenderedText cut = TextRasterizer::render(line, 22, 2, {.maxWidth = exact - 1, .opaque = false});
+    const RenderedText cut = rasterizer.render(line, 22, 2, {.maxWidth = exact - 1, .opaque = false});
     EXPECT_LE(cut.size.width, std::ceil((exact - 1) * 2) / 2);
     EXPECT_GT(cut.size.width, exact - 20);
 
     // Limited to the start of the red run, the cut keeps white and green runs and
     // the ellipsis is grey, not red.
-    const double upToRed = TextRasterizer::typographicWidth({line[0], line[1], {"ne", E::negative}});
-    const RenderedText short_ =
-        TextRasterizer::render(line, 22, 2, {.maxWidth = upToRed + 12, .opaque = false});
+    const double upToRed = rasterizer.typographicWidth({line[0], line[1], {"ne", E::negative}});
+    const RenderedText short_ = rasterizer.render(line, 22, 2, {.maxWidth = upToRed + 12, .opaque = false});
     const Image& image = *short_.image;
-    const double ellipsisWidth = TextRasterizer::typographicWidth({{"\u2026", E::primary}});
+    const double ellipsisWidth = rasterizer.typographicWidth({{"\u2026", E::primary}});
     const int ellipsisStart = static_cast<int>((short_.size.width - ellipsisWidth) * 2);
     bool sawGreen = false;
     bool sawRed = false;
@@ -141,10 +142,10 @@ TEST_F(TextRasterizerTest, TruncationEndsInAnEllipsisThatKeepsTheRunColours) {
     EXPECT_EQ(short_.brightImage->width(), image.width());
 
     // A limit narrower than the ellipsis cannot be met: the whole line is drawn.
-    EXPECT_DOUBLE_EQ(TextRasterizer::render(line, 22, 2, {.maxWidth = 2.0}).size.width, full);
+    EXPECT_DOUBLE_EQ(rasterizer.render(line, 22, 2, {.maxWidth = 2.0}).size.width, full);
 }
 
-TEST_F(TextRasterizerTest, BrightImageBrightensOnlySecondaryRuns) {
+TEST_F(QtTextRasterizerTest, BrightImageBrightensOnlySecondaryRuns) {
     struct Row {
         const char* name;
         TextLine line;
@@ -159,32 +160,31 @@ TEST_F(TextRasterizerTest, BrightImageBrightensOnlySecondaryRuns) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const RenderedText r = TextRasterizer::render(row.line, 22, 2, {.color = row.color, .opaque = false});
+        const RenderedText r = rasterizer.render(row.line, 22, 2, {.color = row.color, .opaque = false});
         EXPECT_EQ(r.image->samePixels(*r.brightImage), row.same);
     }
-    const RenderedText secondary =
-        TextRasterizer::render({{"Final", E::secondary}}, 22, 2, {.opaque = false});
+    const RenderedText secondary = rasterizer.render({{"Final", E::secondary}}, 22, 2, {.opaque = false});
     EXPECT_LE(maxAlpha(*secondary.image), 154);
     EXPECT_EQ(maxAlpha(*secondary.brightImage), 255);
 }
 
-TEST_F(TextRasterizerTest, BackgroundIsBlackWhenOpaqueAndClearOtherwise) {
+TEST_F(QtTextRasterizerTest, BackgroundIsBlackWhenOpaqueAndClearOtherwise) {
     const TextLine line{{"H", E::primary}};
-    const RenderedText opaque = TextRasterizer::render(line, 22, 2);
+    const RenderedText opaque = rasterizer.render(line, 22, 2);
     EXPECT_TRUE(opaque.image->isOpaque());
     EXPECT_EQ(opaque.image->pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(maxAlpha(*opaque.image), 255);
-    const RenderedText clear = TextRasterizer::render(line, 22, 2, {.opaque = false});
+    const RenderedText clear = rasterizer.render(line, 22, 2, {.opaque = false});
     EXPECT_FALSE(clear.image->isOpaque());
     EXPECT_EQ(clear.image->pixel(0, 0), 0u);
 }
 
-TEST_F(TextRasterizerTest, CapHeightIsCentredOnThePixelGrid) {
-    const double cap = TextRasterizer::capHeight();
+TEST_F(QtTextRasterizerTest, CapHeightIsCentredOnThePixelGrid) {
+    const double cap = rasterizer.capHeight();
     EXPECT_NEAR(cap, 12 * 1493.0 / 2048, 0.05); // DejaVu Sans' cap height
     for (const auto& [height, scale] : {std::pair{22.0, 2.0}, std::pair{21.0, 2.0}, std::pair{22.0, 1.0}}) {
         SCOPED_TRACE(height * 10 + scale);
-        const RenderedText r = TextRasterizer::render({{"HH", E::primary}}, height, scale);
+        const RenderedText r = rasterizer.render({{"HH", E::primary}}, height, scale);
         const Image& image = *r.image;
         int top = image.height();
         int bottom = -1;

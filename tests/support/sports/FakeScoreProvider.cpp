@@ -1,4 +1,4 @@
-#include "tests/support/FakeScoreProvider.h"
+#include "tests/support/sports/FakeScoreProvider.h"
 
 namespace corvane::testing {
 

@@ -8,14 +8,24 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <QRect>
 #include <QRectF>
+#include <QString>
+
+#include <string_view>
 
 namespace corvane {
 
-// The one place where the layer kit's values meet Qt's.
+// The one place where our values meet Qt's: colours, geometry, paths, images
+// and texts. Pure functions, any thread.
+
+// UTF-8 text; invalid sequences become U+FFFD.
+QString toQString(std::string_view text);
 
 QColor toQColor(const Color& color);
 QRectF toQRectF(const Rect& rect);
+// A rectangle of Qt's integer geometry (a screen's, for instance), as it stands.
+Rect fromQRect(const QRect& rect);
 // The outline mapped through `map` (for instance into y-down device pixels).
 QPainterPath toQPainterPath(const Path& path, const AxisTransform& map);
 

@@ -1,4 +1,4 @@
-#include "tests/support/StandInWindowManager.h"
+#include "tests/support/x11/StandInWindowManager.h"
 
 #include <gtest/gtest.h>
 

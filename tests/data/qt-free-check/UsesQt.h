@@ -1,0 +1,4 @@
+#pragma once
+
+// A header the Qt-free check must reject.
+#include <QString>
