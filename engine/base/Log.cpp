@@ -1,5 +1,7 @@
 #include "engine/base/Log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -20,8 +22,7 @@ Log::Sink& currentSink() {
 }
 
 void writeToStderr(const LogRecord& record) {
-    static const bool debugEnabled = std::getenv("CORVANE_LOG_DEBUG") != nullptr;
-    if (record.level == LogLevel::debug && !debugEnabled)
+    if (record.level == LogLevel::debug && !Log::debugRequested())
         return;
     std::string line(Log::subsystem);
     line += '[';
@@ -48,6 +49,33 @@ void Log::write(LogLevel level, std::string_view message) const {
 Log::Sink Log::setSink(Sink sink) {
     std::lock_guard lock(sinkMutex());
     return std::exchange(currentSink(), std::move(sink));
+}
+
+bool Log::isDebugEnabled() {
+    {
+        std::lock_guard lock(sinkMutex());
+        if (currentSink())
+            return true;
+    }
+    return debugRequested();
+}
+
+bool Log::debugRequested() {
+    static const bool requested =
+        debugRequested(std::getenv("CORVANE_LOG"), std::getenv("CORVANE_LOG_DEBUG"));
+    return requested;
+}
+
+bool Log::debugRequested(const char* corvaneLog, const char* corvaneLogDebug) {
+    if (corvaneLogDebug)
+        return true;
+    if (!corvaneLog)
+        return false;
+    constexpr std::string_view debug = "debug";
+    const std::string_view value(corvaneLog);
+    return value.size() == debug.size() &&
+           std::equal(value.begin(), value.end(), debug.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 std::string_view Log::categoryName(LogCategory category) {

@@ -41,10 +41,21 @@ public:
 
     // Where records go. The default writes one line per record to stderr
     // ("com.corvane.app[feed] info: Fetched …"), leaving debug records out unless
-    // CORVANE_LOG_DEBUG is set. Returns the previous sink; an empty sink restores
-    // the default.
+    // the environment asks for them (debugRequested). Returns the previous sink;
+    // an empty sink restores the default.
     using Sink = std::function<void(const LogRecord&)>;
     static Sink setSink(Sink sink);
+
+    // Whether debug records go anywhere: always into a sink that was set, and to
+    // stderr only when the environment asks. Callers that build a costly debug
+    // message check this first. Any thread.
+    static bool isDebugEnabled();
+
+    // Whether the process environment asks for debug lines: CORVANE_LOG is
+    // "debug" (any case), or CORVANE_LOG_DEBUG is set. Read once per process.
+    static bool debugRequested();
+    // The same rule over given values of the two variables (none: unset).
+    static bool debugRequested(const char* corvaneLog, const char* corvaneLogDebug);
 
     static std::string_view categoryName(LogCategory category);
     static std::string_view levelName(LogLevel level);

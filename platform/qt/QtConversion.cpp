@@ -24,6 +24,11 @@ QRectF toQRectF(const Rect& rect) {
     return {rect.minX(), rect.minY(), rect.width(), rect.height()};
 }
 
+Rect fromQRect(const QRect& rect) {
+    return {static_cast<double>(rect.x()), static_cast<double>(rect.y()), static_cast<double>(rect.width()),
+            static_cast<double>(rect.height())};
+}
+
 QPainterPath toQPainterPath(const Path& path, const AxisTransform& map) {
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -23,6 +24,8 @@ QString toQString(std::string_view text);
 
 QColor toQColor(const Color& color);
 QRectF toQRectF(const Rect& rect);
+// A rectangle of Qt's integer geometry (a screen's, for instance), as it stands.
+Rect fromQRect(const QRect& rect);
 // The outline mapped through `map` (for instance into y-down device pixels).
 QPainterPath toQPainterPath(const Path& path, const AxisTransform& map);
 

@@ -24,6 +24,33 @@ TEST(Log, RecordsGoToTheSinkWithTheirCategory) {
     EXPECT_EQ(Log::categoryName(LogCategory::providers), "providers");
 }
 
+TEST(Log, DebugLinesOnlyWhenTheEnvironmentAsksOrASinkListens) {
+    struct Row {
+        const char* name;
+        const char* corvaneLog;
+        const char* corvaneLogDebug;
+        bool requested;
+    };
+    const Row rows[] = {
+        {"neither set", nullptr, nullptr, false},
+        {"debug", "debug", nullptr, true},
+        {"any case", "DeBuG", nullptr, true},
+        {"another level", "info", nullptr, false},
+        {"empty", "", nullptr, false},
+        {"longer word", "debugging", nullptr, false},
+        {"older switch, even empty", nullptr, "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Log::debugRequested(row.corvaneLog, row.corvaneLogDebug), row.requested);
+    }
+
+    testing::LogCapture capture;
+    EXPECT_TRUE(Log::isDebugEnabled());
+    Log::window().debug("Full screen false");
+    EXPECT_EQ(capture.messages(LogCategory::window), std::vector<std::string>{"Full screen false"});
+}
+
 TEST(ManualMainExecutor, RunsTasksInOrderWhenDrained) {
     testing::ManualMainExecutor executor;
     std::vector<int> order;

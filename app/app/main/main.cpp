@@ -1,0 +1,81 @@
+#include "BuildSettings.h"
+#include "app/app/AppDelegate.h"
+#include "app/app/DisplayPlatform.h"
+#include "app/app/NotchControllerFactory.h"
+#include "app/app/ProcessEnvironment.h"
+#include "app/persistence/AppFiles.h"
+#include "app/persistence/AppSettings.h"
+#include "engine/async/MainExecutor.h"
+#include "engine/async/SystemClock.h"
+#include "platform/defaults/DefaultsStore.h"
+#include "platform/defaults/qt/DefaultsWatcher.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace corvane {
+namespace {
+
+// Runs posted tasks as queued calls on the application object, in the order
+// posted; tasks posted once the application is gone are dropped.
+class ApplicationExecutor final : public MainExecutor {
+public:
+    void post(std::function<void()> task) override {
+        auto* application = QCoreApplication::instance();
+        if (!application || !task)
+            return;
+        QMetaObject::invokeMethod(application, std::move(task), Qt::QueuedConnection);
+    }
+};
+
+int run(int argc, char** argv) {
+    // A test host runs nothing: no application object, no display, no settings.
+    if (AppDelegate::isRunningTests(processEnvironment))
+        return 0;
+    if (const auto platform = DisplayPlatform::choose(processEnvironment))
+        ::setenv(std::string(DisplayPlatform::variable).c_str(), std::string(*platform).c_str(), 1);
+
+    QApplication application(argc, argv);
+    // The strip lives in a window of its own; closing the settings window must
+    // not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lumaro"));
+    QApplication::setApplicationVersion(QString::fromUtf8(build::version));
+    QApplication::setDesktopFileName(QStringLiteral("com.corvane.app"));
+
+    ApplicationExecutor mainExecutor;
+    // The settings store outlives the delegate, whose controller owns the settings.
+    std::optional<DefaultsStore> store;
+    std::optional<DefaultsWatcher> watcher;
+    AppDelegate delegate({
+        // The settings window's main menu installs itself here.
+        .installMainMenu = [](std::function<void()>) {},
+        .makeSettings =
+            [&] {
+                store.emplace(AppFiles::directory(AppFiles::Folder::configuration) / AppFiles::settingsFile);
+                watcher.emplace(*store);
+                return std::make_unique<AppSettings>(*store, mainExecutor, systemNow());
+            },
+        .makeController = makeNotchController,
+    });
+    // Launching has finished once the event loop runs.
+    QTimer::singleShot(0, &application, [&] { delegate.applicationDidFinishLaunching(); });
+    QApplication::exec();
+    return 0;
+}
+
+} // namespace
+} // namespace corvane
+
+int main(int argc, char** argv) {
+    return corvane::run(argc, argv);
+}

@@ -1,0 +1,137 @@
+#include "app/windowqt/X11DesktopWindows.h"
+
+#include "app/window/SpaceMonitor.h"
+#include "platform/qttimers/QtTimerService.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/QtTestApplication.h"
+#include "tests/support/x11/StandInWindowManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace corvane {
+namespace {
+
+using Window = FullScreenDetector::Window;
+
+} // namespace
+
+void PrintTo(const FullScreenDetector::Window& window, std::ostream* out) {
+    const Rect& b = window.bounds;
+    *out << window.owner << " on layer " << window.layer << " at (" << b.origin.x << ", " << b.origin.y
+         << ", " << b.size.width << ", " << b.size.height << ")";
+}
+
+namespace {
+
+// Runs the event loop until `done` holds or `milliseconds` pass; false on timeout.
+bool spinUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The offscreen screens (see CMakeLists.txt) over an X server large enough for
+// the panel's pixels: it starts at (1920, 100) and spans 3024 × 1964 pixels at
+// scale 2, which are 1512 × 982 points.
+class X11DesktopWindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new testing::PrivateXServer(5000, 2200); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        testing::qtTestApplication();
+        ASSERT_FALSE(server->display().empty());
+        manager = std::make_unique<testing::StandInWindowManager>(server->display());
+    }
+
+    // The panel in window-list and in screen space, with its 32 pt top row.
+    const Rect panelList{1920, 100, 1512, 982};
+    const SpaceMonitor::Target panel{Rect(1920, -2, 1512, 982), 32};
+
+    static testing::PrivateXServer* server;
+    std::unique_ptr<testing::StandInWindowManager> manager;
+};
+
+testing::PrivateXServer* X11DesktopWindowsTest::server = nullptr;
+
+TEST_F(X11DesktopWindowsTest, WindowsComeInWindowListPointsAndTheActiveOneSaysFullScreen) {
+    X11DesktopWindows desktop(server->display());
+    ASSERT_TRUE(desktop.isConnected());
+    EXPECT_EQ(desktop.primaryScreenHeight(), 1080);
+
+    const auto player = manager->window(1920, 100, 3024, 1964, "Player");
+    const auto editor = manager->window(100, 50, 800, 600, "Editor");
+    manager->stacking({player, editor});
+    EXPECT_EQ(desktop.onScreenWindows(),
+              (std::vector<Window>{{0, Rect(100, 50, 800, 600), "Editor"}, {0, panelList, "Player"}}));
+
+    manager->activate(player);
+    EXPECT_EQ(desktop.presentationOptions(panelList), 0u);
+    manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
+    EXPECT_EQ(desktop.presentationOptions(panelList), DesktopWindows::fullScreenPresentation);
+    // Only on the screen the window lies on.
+    EXPECT_EQ(desktop.presentationOptions(Rect(0, 0, 1920, 1080)), 0u);
+}
+
+TEST_F(X11DesktopWindowsTest, TheSpaceMonitorFollowsAPlayerGoingFullScreenAndBack) {
+    QtTimerService timers;
+    SpaceMonitor monitor(std::make_unique<X11DesktopWindows>(server->display()), timers);
+    monitor.target = [&] {
+        return std::optional(panel);
+    };
+    int flips = 0;
+    monitor.onChange = [&] {
+        ++flips;
+    };
+    monitor.start();
+    EXPECT_FALSE(monitor.isFullScreen());
+
+    // The manager makes the player full screen, then activates it.
+    const auto player = manager->window(1920, 100, 3024, 1964, "Player");
+    manager->stacking({player});
+    manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
+    manager->activate(player);
+    ASSERT_TRUE(spinUntil([&] { return monitor.isFullScreen(); }));
+    EXPECT_EQ(flips, 1);
+
+    // Leaving full screen changes the active window's state.
+    manager->state(player, {});
+    ASSERT_TRUE(spinUntil([&] { return !monitor.isFullScreen(); }));
+    EXPECT_EQ(flips, 2);
+
+    // Another workspace without the player.
+    manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
+    ASSERT_TRUE(spinUntil([&] { return monitor.isFullScreen(); }));
+    manager->desktop(player, 0);
+    manager->currentDesktop(1);
+    ASSERT_TRUE(spinUntil([&] { return !monitor.isFullScreen(); }));
+    EXPECT_EQ(flips, 4);
+}
+
+TEST_F(X11DesktopWindowsTest, WithoutAnXServerNothingIsShownAndNothingHappens) {
+    X11DesktopWindows desktop(":65000");
+    EXPECT_FALSE(desktop.isConnected());
+    int events = 0;
+    desktop.watch([&](DesktopWindows::Event) { ++events; });
+    EXPECT_TRUE(desktop.onScreenWindows().empty());
+    EXPECT_EQ(desktop.presentationOptions(panelList), 0u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, 0);
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,173 @@
+#include "platform/x11/X11Desktop.h"
+
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/x11/StandInWindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+using Change = X11Desktop::Change;
+
+// How long a test waits to be sure that nothing is reported.
+constexpr std::chrono::milliseconds quiet(300);
+
+class X11DesktopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new testing::PrivateXServer(1512, 982); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(server->display().empty());
+        manager = std::make_unique<testing::StandInWindowManager>(server->display());
+        desktop = X11Desktop::connect(server->display());
+        ASSERT_TRUE(desktop);
+    }
+
+    // Collects changes until `count` have come or `timeout` passes.
+    std::vector<Change> changes(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        std::vector<Change> all;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (all.size() < count && std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{desktop->fileDescriptor(), POLLIN, 0};
+            if (!desktop->hasChanges())
+                ::poll(&readable, 1, 50);
+            for (Change change : desktop->takeChanges())
+                all.push_back(change);
+        }
+        return all;
+    }
+
+    static testing::PrivateXServer* server;
+    std::unique_ptr<testing::StandInWindowManager> manager;
+    std::unique_ptr<X11Desktop> desktop;
+};
+
+testing::PrivateXServer* X11DesktopTest::server = nullptr;
+
+TEST_F(X11DesktopTest, ListsTheManagedWindowsShownFrontToBack) {
+    EXPECT_TRUE(desktop->windows().empty()); // no manager's list yet
+    const auto editor = manager->window(100, 80, 400, 300, "Editor");
+    const auto hidden = manager->window(0, 0, 200, 200, "Hidden", false);
+    const auto player = manager->window(0, 0, 1512, 982, "Player");
+    const auto nameless = manager->window(20, 30, 50, 60, "");
+    manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
+    manager->stacking({nameless, editor, hidden, player});
+
+    const std::vector<X11Desktop::Window> expected{
+        {player, 0, Rect(0, 0, 1512, 982), "Player", true},
+        {editor, 0, Rect(100, 80, 400, 300), "Editor", false},
+        {nameless, 0, Rect(20, 30, 50, 60), "", false},
+    };
+    EXPECT_EQ(desktop->windows(), expected);
+
+    // A window that is gone but still listed is left out.
+    manager->destroy(editor);
+    EXPECT_EQ(desktop->windows().size(), 2u);
+}
+
+TEST_F(X11DesktopTest, LayersFollowTheWindowsTypeAndState) {
+    const auto& atoms = manager->atoms();
+    struct Row {
+        const char* name;
+        std::vector<xcb_atom_t> types;
+        std::vector<xcb_atom_t> states;
+        int64_t layer;
+    };
+    const std::vector<Row> rows{
+        {"a normal window", {atoms._NET_WM_WINDOW_TYPE_NORMAL}, {}, X11Desktop::normalLayer},
+        {"a full-screen window", {}, {atoms._NET_WM_STATE_FULLSCREEN}, X11Desktop::normalLayer},
+        {"a panel", {atoms._NET_WM_WINDOW_TYPE_DOCK}, {}, X11Desktop::dockLayer},
+        {"the desktop", {atoms._NET_WM_WINDOW_TYPE_DESKTOP}, {}, X11Desktop::desktopLayer},
+        {"kept above", {}, {atoms._NET_WM_STATE_ABOVE}, X11Desktop::aboveLayer},
+        {"kept below", {}, {atoms._NET_WM_STATE_BELOW}, X11Desktop::belowLayer},
+        {"a panel kept above",
+         {atoms._NET_WM_WINDOW_TYPE_DOCK},
+         {atoms._NET_WM_STATE_ABOVE},
+         X11Desktop::dockLayer},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto window = manager->window(0, 0, 300, 200, "App");
+        for (xcb_atom_t type : row.types)
+            manager->type(window, type);
+        manager->state(window, row.states);
+        manager->stacking({window});
+        const auto windows = desktop->windows();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows.front().layer, row.layer);
+        manager->destroy(window);
+    }
+}
+
+TEST_F(X11DesktopTest, OnlyTheCurrentWorkspacesWindowsAreShown) {
+    const auto first = manager->window(0, 0, 300, 200, "First");
+    const auto second = manager->window(0, 0, 300, 200, "Second");
+    const auto everywhere = manager->window(0, 0, 300, 200, "Sticky");
+    manager->desktop(first, 0);
+    manager->desktop(second, 1);
+    manager->desktop(everywhere, 0xFFFFFFFF);
+    manager->stacking({first, second, everywhere});
+    manager->currentDesktop(0);
+
+    auto owners = [&] {
+        std::vector<std::string> names;
+        for (const auto& window : desktop->windows())
+            names.push_back(window.owner);
+        return names;
+    };
+    EXPECT_EQ(owners(), (std::vector<std::string>{"Sticky", "First"}));
+    manager->currentDesktop(1);
+    EXPECT_EQ(owners(), (std::vector<std::string>{"Sticky", "Second"}));
+}
+
+TEST_F(X11DesktopTest, TheActiveWindowWithItsFullScreenState) {
+    EXPECT_FALSE(desktop->activeWindow());
+    const auto player = manager->window(0, 0, 1512, 982, "Player");
+    manager->activate(player);
+    ASSERT_TRUE(desktop->activeWindow());
+    EXPECT_FALSE(desktop->activeWindow()->isFullScreen);
+    manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
+    EXPECT_EQ(desktop->activeWindow(),
+              (X11Desktop::Window{player, 0, Rect(0, 0, 1512, 982), "Player", true}));
+    manager->destroy(player);
+    EXPECT_FALSE(desktop->activeWindow());
+}
+
+TEST_F(X11DesktopTest, ReportsWorkspaceActivationAndTheActiveWindowsState) {
+    const auto& atoms = manager->atoms();
+    const auto editor = manager->window(0, 0, 300, 200, "Editor");
+    const auto player = manager->window(0, 0, 1512, 982, "Player");
+    manager->activate(editor);
+    desktop->watch();
+    EXPECT_TRUE(changes(1, quiet).empty());
+
+    manager->activate(player);
+    EXPECT_EQ(changes(1), std::vector<Change>{Change::activeWindow});
+    manager->state(player, {atoms._NET_WM_STATE_FULLSCREEN});
+    EXPECT_EQ(changes(1), std::vector<Change>{Change::activeWindowState});
+    // The window that lost its activation is no longer followed.
+    manager->state(editor, {atoms._NET_WM_STATE_ABOVE});
+    EXPECT_TRUE(changes(1, quiet).empty());
+    manager->currentDesktop(1);
+    EXPECT_EQ(changes(1), std::vector<Change>{Change::currentDesktop});
+
+    // Changes that arrive while the windows are read are kept for the next take.
+    manager->currentDesktop(0);
+    manager->activate(editor);
+    (void)desktop->windows();
+    EXPECT_EQ(changes(2), (std::vector<Change>{Change::currentDesktop, Change::activeWindow}));
+}
+
+} // namespace
+} // namespace corvane
