@@ -44,7 +44,7 @@ struct Scheduler::Gather {
     std::vector<Child> children;
     std::vector<Outcome> outcomes; // in the order the fetches ended
     size_t remaining = 0;
-    Waiter waiter;
+    Waiter<> waiter;
 
     void cancelChildren() {
         // A child's cancellation is emitted from its own executor, as asio wants.
@@ -353,7 +353,7 @@ Scheduler::gather(std::vector<std::pair<LiveSourcePtr, std::set<FetchKind>>> job
                                                                 std::vector<LiveItemPtr> items) mutable {
             state->outcomes.push_back(Outcome{std::move(id), std::move(kinds), std::move(items), error});
             if (--state->remaining == 0)
-                state->waiter.complete();
+                state->waiter.resume();
         };
         auto fetching = fetchOne(source, FetchPlan(kinds));
         asio::co_spawn(child.executor, std::move(fetching),
@@ -368,9 +368,9 @@ Scheduler::gather(std::vector<std::pair<LiveSourcePtr, std::set<FetchKind>>> job
         if (control->cancelled)
             state->cancelChildren();
     }
-    auto publish = [state](Waiter waiter) {
+    auto publish = [state](Waiter<> waiter) {
         if (state->remaining == 0)
-            waiter.complete();
+            waiter.resume();
         else
             state->waiter = std::move(waiter);
     };
