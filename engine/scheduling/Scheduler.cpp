@@ -7,14 +7,12 @@
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/bind_executor.hpp>
 #include <asio/cancellation_signal.hpp>
-#include <asio/error.hpp>
 #include <asio/post.hpp>
 
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
-#include <system_error>
 
 namespace corvane {
 
@@ -326,16 +324,8 @@ Task<void> Scheduler::fetch(SchedulePlanner::Fetches due, Instant now, std::shar
 }
 
 Task<std::vector<LiveItemPtr>> Scheduler::fetchOne(LiveSourcePtr source, FetchPlan plan) {
-    std::vector<LiveItemPtr> items;
-    try {
-        auto fetching = source->fetch(plan);
-        items = co_await std::move(fetching);
-    } catch (const std::system_error& error) {
-        // asio's own word for a cancelled operation becomes ours.
-        if (error.code() == asio::error::operation_aborted)
-            throw CancellationError();
-        throw;
-    }
+    auto fetching = source->fetch(plan);
+    std::vector<LiveItemPtr> items = co_await std::move(fetching);
     // The store holds no null items.
     std::erase(items, nullptr);
     co_return items;
@@ -355,7 +345,9 @@ Scheduler::gather(std::vector<std::pair<LiveSourcePtr, std::set<FetchKind>>> job
             if (--state->remaining == 0)
                 state->waiter.resume();
         };
-        auto fetching = fetchOne(source, FetchPlan(kinds));
+        // Through onStrand, a cancelled fetch fails with CancellationError however
+        // the source ended it.
+        auto fetching = onStrand(child.executor, fetchOne(source, FetchPlan(kinds)));
         asio::co_spawn(child.executor, std::move(fetching),
                        asio::bind_cancellation_slot(child.cancel->slot(),
                                                     asio::bind_executor(m_strand, std::move(report))));
