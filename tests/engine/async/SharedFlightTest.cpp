@@ -7,7 +7,6 @@
 #include <asio/bind_executor.hpp>
 #include <asio/cancellation_signal.hpp>
 #include <asio/post.hpp>
-#include <asio/use_future.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ReplyGate;
+using testing::spawn;
 using testing::syncWait;
 using Flight = SharedFlight<std::string>;
 
@@ -37,23 +37,29 @@ Task<std::string> heldJob(std::shared_ptr<ReplyGate> gate, std::shared_ptr<std::
     co_return answer;
 }
 
-// What a caller got: the value, or the text of what it threw.
+// Awaits the flight's result and describes it: the value, or what it threw. The
+// error is read on the caller's own thread, where the caller catches it.
+Task<std::string> describe(std::shared_ptr<Flight> flight) {
+    Task<std::string> result = flight->result();
+    try {
+        co_return co_await std::move(result);
+    } catch (const CancellationError&) {
+        co_return "cancelled";
+    } catch (const std::exception& error) {
+        co_return std::string("failed: ") + error.what();
+    }
+}
+
 std::string outcome(std::future<std::string>& future) {
     if (future.wait_for(10s) != std::future_status::ready)
         return "still waiting";
-    try {
-        return future.get();
-    } catch (const CancellationError&) {
-        return "cancelled";
-    } catch (const std::exception& error) {
-        return std::string("failed: ") + error.what();
-    }
+    return future.get();
 }
 
 class SharedFlightTest : public ::testing::Test {
 protected:
     std::future<std::string> join(const std::shared_ptr<Flight>& flight) {
-        return asio::co_spawn(sharedPool(), flight->result(), asio::use_future);
+        return spawn(sharedPool().get_executor(), describe(flight));
     }
 
     std::shared_ptr<ReplyGate> gate = std::make_shared<ReplyGate>();
@@ -94,8 +100,7 @@ TEST_F(SharedFlightTest, ACancelledCallerStopsWaitingWhileTheJobGoesOnForTheOthe
     const auto flight = Flight::start(sharedPool().get_executor(), heldJob(gate, runs, "snapshot"));
     const Executor strand = makeStrand();
     asio::cancellation_signal signal;
-    auto cancelled = asio::co_spawn(strand, flight->result(),
-                                    asio::bind_cancellation_slot(signal.slot(), asio::use_future));
+    auto cancelled = spawn(strand, describe(flight), signal.slot());
     auto staying = join(flight);
     ASSERT_TRUE(gate->waitForWaiting(1));
     asio::post(strand, [&] { signal.emit(asio::cancellation_type::terminal); });
@@ -121,8 +126,8 @@ TEST_F(SharedFlightTest, TheEndIsReportedOnItsExecutorBeforeAnyCallerResumes) {
         co_await std::move(result);
         co_return made->load();
     };
-    auto onPool = asio::co_spawn(sharedPool(), check(flight, recorded), asio::use_future);
-    auto onStrand = asio::co_spawn(strand, check(flight, recorded), asio::use_future);
+    auto onPool = spawn(sharedPool().get_executor(), check(flight, recorded));
+    auto onStrand = spawn(strand, check(flight, recorded));
     ASSERT_TRUE(gate->waitForWaiting(1));
     gate->open();
     ASSERT_EQ(onPool.wait_for(10s), std::future_status::ready);

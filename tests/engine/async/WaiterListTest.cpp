@@ -5,7 +5,6 @@
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/cancellation_signal.hpp>
 #include <asio/post.hpp>
-#include <asio/use_future.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,8 +53,8 @@ protected:
     // Starts a waiter under `tag` on the strand and waits until it is in the list.
     std::future<void> start(int tag, std::string name) {
         const size_t before = size();
-        auto future = asio::co_spawn(strand, waitIn(waiters.wait(tag), std::move(name), journal),
-                                     asio::bind_cancellation_slot(nextSignal().slot(), asio::use_future));
+        auto future =
+            testing::spawn(strand, waitIn(waiters.wait(tag), std::move(name), journal), nextSignal().slot());
         EXPECT_TRUE(waiters.waitUntil([before](int, const auto& list) { return list.size() > before; }, 10s));
         return future;
     }
@@ -123,7 +122,9 @@ TEST_F(WaiterListTest, ACancelledWaiterLeavesByItsIdAndTheOthersWaitOn) {
     EXPECT_EQ(journal->read(), (std::vector<std::string>{"b cancelled", "a resumed", "c resumed"}));
     // A cancellation that comes after its waiter was resumed does nothing.
     cancel(0);
-    asio::post(strand, asio::use_future).get();
+    std::promise<void> settled;
+    asio::post(strand, [&settled] { settled.set_value(); });
+    settled.get_future().get();
     EXPECT_EQ(journal->read().size(), 3u);
 }
 
@@ -144,7 +145,7 @@ TEST_F(WaiterListTest, TheReadyCheckSeesTheGuardedValueUnderTheLock) {
     EXPECT_TRUE(testing::syncWait(takeOrWait(waiters), strand));
     EXPECT_EQ(size(), 0u);
 
-    auto second = asio::co_spawn(strand, takeOrWait(waiters), asio::use_future);
+    auto second = testing::spawn(strand, takeOrWait(waiters));
     ASSERT_TRUE(waiters.waitUntil([](int, const auto& list) { return list.size() == 1; }, 10s));
     waiters.with([](int&, auto& list) { list.resumeAll(); });
     ASSERT_EQ(second.wait_for(10s), std::future_status::ready);
@@ -153,7 +154,7 @@ TEST_F(WaiterListTest, TheReadyCheckSeesTheGuardedValueUnderTheLock) {
 
 TEST_F(WaiterListTest, WaitersStillInTheListWhenTheLastHandleGoesAreCancelled) {
     auto owned = std::make_unique<Waiters>();
-    auto waiting = asio::co_spawn(strand, waitIn(owned->wait(0), "a", journal), asio::use_future);
+    auto waiting = testing::spawn(strand, waitIn(owned->wait(0), "a", journal));
     ASSERT_TRUE(owned->waitUntil([](int, const auto& list) { return list.size() == 1; }, 10s));
     owned.reset();
     ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
@@ -173,9 +174,8 @@ TEST_F(WaiterListTest, ManyWaitersOnManyThreadsEachEndOnce) {
     for (int i = 0; i < rounds; ++i) {
         strands.push_back(makeStrand());
         cancels.push_back(std::make_unique<asio::cancellation_signal>());
-        futures.push_back(
-            asio::co_spawn(strands.back(), waitIn(waiters.wait(i % 7), std::to_string(i), journal),
-                           asio::bind_cancellation_slot(cancels.back()->slot(), asio::use_future)));
+        futures.push_back(testing::spawn(
+            strands.back(), waitIn(waiters.wait(i % 7), std::to_string(i), journal), cancels.back()->slot()));
     }
     // Cancel every third from its own strand while other threads resume the rest.
     for (int i = 0; i < rounds; i += 3)

@@ -6,7 +6,6 @@
 #include <asio/cancellation_signal.hpp>
 #include <asio/post.hpp>
 #include <asio/strand.hpp>
-#include <asio/use_future.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,7 +92,7 @@ TEST(Waiter, EndsTheWaitOnTheCoroutinesOwnExecutorAsTheHolderChooses) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto slot = std::make_shared<Slot>();
-        auto waiting = asio::co_spawn(strand, waitOn(slot, strand), asio::use_future);
+        auto waiting = testing::spawn(strand, waitOn(slot, strand));
         Waiter<int> waiter = slot->take();
         ASSERT_TRUE(waiter);
         row.end(waiter);
@@ -109,7 +108,7 @@ TEST(Waiter, EndsTheWaitOnTheCoroutinesOwnExecutorAsTheHolderChooses) {
 TEST(Waiter, ResumingNeverRunsTheCoroutineOnTheCompletersStack) {
     const Strand strand = asio::make_strand(sharedPool());
     auto slot = std::make_shared<Slot>();
-    auto waiting = asio::co_spawn(strand, waitOn(slot, strand), asio::use_future);
+    auto waiting = testing::spawn(strand, waitOn(slot, strand));
     Waiter<int> waiter = slot->take();
     // Completed from inside the strand itself: the coroutine must still wait for
     // this handler to return before it runs.
@@ -126,8 +125,7 @@ TEST(Waiter, CancellingTheAwaitingCoroutineAsksTheOwnerToLetGo) {
     const Strand strand = asio::make_strand(sharedPool());
     auto slot = std::make_shared<Slot>();
     asio::cancellation_signal signal;
-    auto waiting = asio::co_spawn(strand, waitOn(slot, strand),
-                                  asio::bind_cancellation_slot(signal.slot(), asio::use_future));
+    auto waiting = testing::spawn(strand, waitOn(slot, strand), signal.slot());
     {
         std::unique_lock lock(slot->mutex);
         ASSERT_TRUE(slot->published.wait_for(lock, 10s, [&] { return static_cast<bool>(slot->waiter); }));
