@@ -1,10 +1,14 @@
-# Fails when a source under the folders in DIRS (relative to ROOT) includes a Qt header.
+# Fails when a source under the folders in DIRS (relative to ROOT) includes a Qt
+# header. Folders in EXCLUDE (relative to ROOT) are Qt adapters and are skipped.
 set(offenders)
 foreach(dir IN LISTS DIRS)
   if(NOT EXISTS ${ROOT}/${dir})
     continue()
   endif()
   file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  foreach(skipped IN LISTS EXCLUDE)
+    list(FILTER files EXCLUDE REGEX "^${ROOT}/${skipped}/")
+  endforeach()
   foreach(file IN LISTS files)
     file(STRINGS ${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
     if(hits)

@@ -56,12 +56,16 @@ function(corvane_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# corvane_add_library(name DIRS dir... [LIBS lib...])
-# Every .cpp under the given folders and their subfolders belongs to the library.
+# corvane_add_library(name DIRS dir... [EXCLUDE dir...] [LIBS lib...])
+# Every .cpp under the given folders and their subfolders belongs to the library,
+# except those under the EXCLUDE folders (which another target builds).
 # Includes are rooted at the repository.
 function(corvane_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
   corvane_sources(sources ${ARG_DIRS} HEADERS)
+  foreach(dir IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CORVANE_ROOT}/${dir}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CORVANE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} nlohmann_json::nlohmann_json)

@@ -27,6 +27,34 @@ std::string UnicodeText::uppercased(std::string_view text) {
     return toUTF8(s);
 }
 
+std::string UnicodeText::capitalized(std::string_view text) {
+    const icu::UnicodeString s = fromUTF8(text);
+    icu::UnicodeString out;
+    int32_t wordStart = -1;
+    const auto endWord = [&](int32_t end) {
+        if (wordStart < 0)
+            return;
+        // Title-casing one word as a whole lets ICU lower-case the rest with its
+        // context (a Greek final sigma) and start at the first letter ("(GOAL)").
+        icu::UnicodeString word(s, wordStart, end - wordStart);
+        word.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_WHOLE_STRING);
+        out.append(word);
+        wordStart = -1;
+    };
+    for (int32_t i = 0; i < s.length();) {
+        const UChar32 c = s.char32At(i);
+        if (u_isUWhiteSpace(c)) {
+            endWord(i);
+            out.append(c);
+        } else if (wordStart < 0) {
+            wordStart = i;
+        }
+        i += U16_LENGTH(c);
+    }
+    endWord(s.length());
+    return toUTF8(out);
+}
+
 std::string UnicodeText::folded(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
         bool isKnownStale = false;
         std::string line{};
         std::vector<ItemChange> reported{};
+        std::set<std::string> tags{};
 
         bool operator==(const Fields&) const = default;
     };
@@ -50,6 +52,7 @@ public:
     Instant updatedAt() const override { return m_fields.updatedAt; }
     std::optional<Url> link() const override { return m_fields.link; }
     bool isKnownStale() const override { return m_fields.isKnownStale; }
+    std::set<std::string> tags() const override { return m_fields.tags; }
     ItemText text(const FormatContext& context) const override;
 
     std::vector<ItemChange> changes(const TestItem&) const { return m_fields.reported; }

@@ -15,6 +15,29 @@ TEST(UnicodeText, UppercasesWithoutLocaleRules) {
     EXPECT_EQ(UnicodeText::uppercased(""), "");
 }
 
+TEST(UnicodeText, CapitalizesEachWordWithoutLocaleRules) {
+    testing::ProcessLocaleGuard turkish("tr_TR.UTF-8");
+    struct Row {
+        const char* text;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"LEAD CHANGE", "Lead Change"},
+        {"UP 2%", "Up 2%"},
+        {"wICKET", "Wicket"},
+        {"  BREAK\tPOINT ", "  Break\tPoint "},
+        {"SET-POINT", "Set-point"},
+        {"(GOAL)", "(Goal)"},
+        {"ÉTOILE ΟΔΟΣ", "Étoile Οδος"},
+        {"INDIA", "India"}, // no dotless ı under a Turkish process locale
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(UnicodeText::capitalized(row.text), row.expected);
+    }
+}
+
 TEST(UnicodeText, FoldsCaseAndDiacritics) {
     struct Row {
         const char* a;

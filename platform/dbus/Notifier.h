@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/alerts/AlertNote.h"
+#include "app/alerts/NotifierStatus.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QDBusError;
+class QDBusPendingCallWatcher;
+
+namespace corvane {
+
+// The application's one link to the desktop's notification service
+// (org.freedesktop.Notifications on the session bus): it reads whether
+// notifications can be shown, posts the alert planner's notes and opens a note's
+// link when the user clicks it. The desktop has no permission step: a service on
+// the bus counts as allowed, none as denied, and asking answers at once.
+//
+// Lives on the main thread; every operation and callback runs there, and no call
+// waits for the bus. Answers still on their way when the notifier is destroyed
+// are dropped. Failures are logged (category app) and never retried.
+class Notifier : public QObject {
+    Q_OBJECT
+
+public:
+    using Status = NotifierStatus;
+
+    // What the notifier hands to the desktop: the system's by default, recorders in tests.
+    struct Desktop {
+        std::function<bool(const QUrl&)> openUrl; // with the default browser or handler
+        std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+        QString currentDesktop; // as in XDG_CURRENT_DESKTOP: names joined by ":"
+
+        static Desktop system();
+    };
+
+    static inline const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
+    static inline const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+    static inline const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
+    // The name a notification shows as its sender, and the desktop entry that
+    // notification settings know the application by.
+    static inline const QString applicationName = QStringLiteral("Lumaro");
+    static inline const QString desktopEntry = QStringLiteral("com.corvane.app");
+    // The freedesktop sound theme's name for an incoming message.
+    static inline const QString soundName = QStringLiteral("message-new-instant");
+    // The action a click on the notification itself invokes, and its label.
+    static inline const QString defaultAction = QStringLiteral("default");
+    static inline const QString defaultActionLabel = QStringLiteral("Open");
+
+    // Touches neither the bus nor the service; status() is unknown.
+    explicit Notifier(QDBusConnection bus = QDBusConnection::sessionBus(),
+                      Desktop desktop = Desktop::system(), QObject* parent = nullptr);
+    ~Notifier() override;
+
+    Status status() const { return m_status; }
+
+    // Listens, once, for clicks on this application's notifications and for their
+    // closing; later calls do nothing. post() and requestPermission() call it.
+    void start();
+
+    // Asks the service for its capabilities: allowed when it answers, denied when
+    // there is none or it fails. Stores the answer in status() and hands it to `done`.
+    void refreshStatus(std::function<void(Status)> done);
+
+    // start(), then the same question. Hands `done` whether notifications can be
+    // shown and logs "Notifications allowed" or "Notifications declined"; a failure
+    // other than a missing service is logged as such. status() becomes allowed or denied.
+    void requestPermission(std::function<void(bool granted)> done);
+
+    // Posts each note, in order, with the desktop's message sound or silenced. A
+    // note of an item whose earlier notification is still up replaces it. Nothing
+    // happens for an empty list (not even start()). The first post asks for the
+    // service's capabilities first; each note's outcome is logged.
+    void post(const std::vector<AlertNote>& notes, bool sound);
+
+    // Best effort: opens the notification settings of the desktop in use (GNOME,
+    // KDE Plasma, Xfce); does nothing on any other desktop or when that fails.
+    void openSystemSettings();
+
+    // The program and arguments that open the notification settings of the first
+    // desktop named in `currentDesktop` that has them; absent when none does.
+    struct Command {
+        QString program;
+        QStringList arguments;
+        bool operator==(const Command&) const = default;
+    };
+    static std::optional<Command> settingsCommand(const QString& currentDesktop);
+
+private Q_SLOTS:
+    void actionInvoked(uint id, const QString& actionKey);
+    void notificationClosed(uint id, uint reason);
+
+private:
+    struct PendingNote {
+        AlertNote note;
+        bool sound = false;
+    };
+    // A notification of ours that the service still shows, by the thread of its note.
+    struct Shown {
+        uint32_t id = 0;
+        std::optional<Url> link;
+    };
+
+    void readCapabilities(std::function<void(const QDBusError&)> done);
+    // Calls `method` of the service; `done` gets the finished call on the main
+    // thread, unless the notifier is gone by then.
+    void callService(const QString& method, const QVariantList& arguments,
+                     std::function<void(QDBusPendingCallWatcher&)> done);
+    void sendPending();
+    void dropPending(const QDBusError& error);
+    void send(const PendingNote& pending);
+    void serviceOwnerChanged();
+
+    QDBusConnection m_bus;
+    Desktop m_desktop;
+    Status m_status = Status::unknown;
+    bool m_isStarted = false;
+    // Known once the service has answered; a body is escaped when it reads markup.
+    std::optional<QStringList> m_capabilities;
+    bool m_readingForPost = false;
+    std::vector<PendingNote> m_pending;
+    std::map<std::string, Shown> m_shown;
+};
+
+} // namespace corvane
