@@ -62,7 +62,7 @@ Json DemoQuoteProvider::Instrument::toJson() const {
     return object;
 }
 
-DemoQuoteProvider::DemoQuoteProvider(Instant startedAt, PollPolicy pollPolicy, Clock now,
+DemoQuoteProvider::DemoQuoteProvider(Instant startedAt, PollPolicy pollPolicy, NowFunction now,
                                      std::optional<std::filesystem::path> resource)
     : m_startedAt(startedAt)
     , m_pollPolicy(std::move(pollPolicy))

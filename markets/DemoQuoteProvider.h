@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,8 +23,6 @@ namespace corvane {
 // provider's life.
 class DemoQuoteProvider : public QuoteProvider {
 public:
-    using Clock = std::function<Instant()>;
-
     static inline const SourceID sourceID{"demo-markets"};
     static constexpr std::string_view resourceName = "Demo/quotes.json";
 
@@ -59,7 +56,7 @@ public:
 
     // `resource` replaces the located Demo/quotes.json (tests and tools);
     // nothing is read until the first fetch.
-    DemoQuoteProvider(Instant startedAt, PollPolicy pollPolicy, Clock now,
+    DemoQuoteProvider(Instant startedAt, PollPolicy pollPolicy, NowFunction now,
                       std::optional<std::filesystem::path> resource = std::nullopt);
 
     SourceID id() const override { return sourceID; }
@@ -86,7 +83,7 @@ private:
 
     Instant m_startedAt;
     PollPolicy m_pollPolicy;
-    Clock m_now;
+    NowFunction m_now;
     std::optional<std::filesystem::path> m_resource;
     Executor m_strand;
     std::optional<std::vector<Instrument>> m_instruments; // touched only on m_strand

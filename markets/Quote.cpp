@@ -1,5 +1,6 @@
 #include "markets/Quote.h"
 
+#include "engine/base/HashCombine.h"
 #include "engine/base/Numbers.h"
 #include "engine/items/WebLink.h"
 #include "markets/MarketVocabulary.h"
@@ -8,15 +9,6 @@
 #include <cmath>
 
 namespace corvane {
-
-namespace {
-
-template <class T>
-void hashInto(size_t& seed, const T& value) {
-    seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
-} // namespace
 
 double Quote::changePercent() const {
     if (m_fields.previousClose == 0)
@@ -118,18 +110,16 @@ Json Quote::toJson() const {
 size_t std::hash<corvane::Quote>::operator()(const corvane::Quote& quote) const noexcept {
     const auto& f = quote.fields();
     size_t seed = 0;
-    corvane::hashInto(seed, f.id);
-    corvane::hashInto(seed, f.symbol);
-    corvane::hashInto(seed, f.name);
-    corvane::hashInto(seed, f.price);
-    corvane::hashInto(seed, f.previousClose);
-    corvane::hashInto(seed, f.state);
-    corvane::hashInto(seed, f.decimals);
-    corvane::hashInto(seed, f.updatedAt);
-    corvane::hashInto(seed, f.source);
-    corvane::hashInto(seed, f.opensAt.has_value());
-    if (f.opensAt)
-        corvane::hashInto(seed, *f.opensAt);
-    corvane::hashInto(seed, f.priority);
+    corvane::hashCombineValue(seed, f.id);
+    corvane::hashCombineValue(seed, f.symbol);
+    corvane::hashCombineValue(seed, f.name);
+    corvane::hashCombineValue(seed, f.price);
+    corvane::hashCombineValue(seed, f.previousClose);
+    corvane::hashCombineValue(seed, f.state);
+    corvane::hashCombineValue(seed, f.decimals);
+    corvane::hashCombineValue(seed, f.updatedAt);
+    corvane::hashCombineValue(seed, f.source);
+    corvane::hashCombineValue(seed, f.opensAt);
+    corvane::hashCombineValue(seed, f.priority);
     return seed;
 }

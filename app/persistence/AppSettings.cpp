@@ -235,7 +235,7 @@ void AppSettings::forEachSetting(Visitor&& visit) {
     visit(Key::notificationSound, &Snapshot::notificationSound);
 }
 
-AppSettings::AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, Clock now)
+AppSettings::AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, NowFunction now)
     : m_store(store)
     , m_now(std::move(now))
     , m_values(Snapshot::read(store, m_now())) {

@@ -109,11 +109,9 @@ public:
     // The raw kinds of change notified until the user picks others.
     static const std::vector<std::string>& defaultNotifyKinds();
 
-    using Clock = std::function<Instant()>;
-
     // Reads every setting from `store` (writing nothing, notifying no one) and
     // starts observing its 29 keys. `now` decides which hidden items have expired.
-    AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, Clock now);
+    AppSettings(DefaultsStore& store, MainExecutor& mainExecutor, NowFunction now);
     AppSettings(const AppSettings&) = delete;
     AppSettings& operator=(const AppSettings&) = delete;
     ~AppSettings();
@@ -249,7 +247,7 @@ private:
     void writeThrough(Key key);
 
     DefaultsStore& m_store;
-    Clock m_now;
+    NowFunction m_now;
     Snapshot m_values;
     ObserverList<Key> m_observers;
     // Lets calls posted by the observer find out that the settings are gone.

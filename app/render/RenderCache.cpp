@@ -1,5 +1,6 @@
 #include "app/render/RenderCache.h"
 
+#include "engine/base/HashCombine.h"
 #include "platform/text/TextRasterizer.h"
 
 namespace corvane {
@@ -10,15 +11,15 @@ RenderCache::RenderCache(double scale, double height, Rasterize rasterize)
     , m_rasterize(std::move(rasterize)) {
     if (!m_rasterize)
         m_rasterize = [](const TextLine& segments, double h, double s, std::optional<double> maxWidth) {
-            return TextRasterizer::render(segments, h, s, maxWidth, std::nullopt, std::nullopt, true, 0);
+            return TextRasterizer::render(segments, h, s, {.maxWidth = maxWidth});
         };
 }
 
 size_t RenderCache::KeyHash::operator()(const Key& key) const {
-    size_t hash = key.maxWidth ? std::hash<double>{}(*key.maxWidth) : 0x51ed27;
-    for (const auto& segment : key.segments)
-        hash = hash * 31 + std::hash<TextSegment>{}(segment);
-    return hash;
+    size_t seed = 0;
+    hashCombineValue(seed, key.maxWidth);
+    hashCombineValue(seed, key.segments);
+    return seed;
 }
 
 RenderedText RenderCache::render(const TextLine& segments, std::optional<double> maxWidth) {

@@ -70,6 +70,12 @@ Instant SystemClock::now() const {
     return Instant::fromUnix(std::chrono::duration<double>(sinceEpoch).count());
 }
 
+NowFunction systemNow() {
+    return [] {
+        return SystemClock().now();
+    };
+}
+
 double SystemClock::tolerance(double duration) {
     return std::max(toleranceFraction * duration, minimumTolerance);
 }

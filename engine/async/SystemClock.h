@@ -27,4 +27,7 @@ public:
     static double tolerance(double duration);
 };
 
+// SystemClock's now() as a NowFunction.
+NowFunction systemNow();
+
 } // namespace corvane

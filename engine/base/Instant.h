@@ -56,6 +56,11 @@ private:
     double m_seconds = 0;
 };
 
+// Where an object that only reads the time takes "now" from: the wall clock in
+// production (systemNow(), engine/async/SystemClock.h), a clock the test sets in
+// tests. Must be callable from any thread.
+using NowFunction = std::function<Instant()>;
+
 // Days since 1970-01-01 of a civil date (proleptic Gregorian), and back.
 int64_t daysFromCivil(int64_t year, unsigned month, unsigned day);
 struct CivilDate {

@@ -25,15 +25,20 @@ namespace corvane {
 using Json = nlohmann::ordered_json;
 
 // How a type is read from and written to JSON. Specialise it, or give the type
-//   static T fromJson(const JsonValue&);  and  Json toJson() const;
+//   static T fromJson(const JsonValue&);  and, unless it is only ever read,
+//   Json toJson() const;
 template <class T, class Enable = void>
 struct JsonCoding;
 
 class JsonValue;
 
 template <class T>
-concept MemberJsonCodable = requires(const JsonValue& value, const T& t) {
+concept MemberJsonDecodable = requires(const JsonValue& value) {
     { T::fromJson(value) } -> std::convertible_to<T>;
+};
+
+template <class T>
+concept MemberJsonEncodable = requires(const T& t) {
     { t.toJson() } -> std::convertible_to<Json>;
 };
 
@@ -141,10 +146,12 @@ inline Json encodeCase(std::string_view caseName, Json payload = Json::object())
 // ---------------------------------------------------------------------------
 // Coding of the standard types.
 
-template <MemberJsonCodable T>
+// A record that is only read (a service's answer) has no encode, so writing one
+// fails to compile.
+template <MemberJsonDecodable T>
 struct JsonCoding<T> {
     static T decode(const JsonValue& value) { return T::fromJson(value); }
-    static Json encode(const T& value) { return value.toJson(); }
+    static Json encode(const T& value) requires MemberJsonEncodable<T> { return value.toJson(); }
 };
 
 template <>

@@ -31,10 +31,15 @@ std::string formatShortest(double value) {
         return "nan";
     if (std::isinf(value))
         return value < 0 ? "-inf" : "inf";
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Fixed notation without a precision is still the shortest round trip; the
+    // longest texts are the extremes: 309 digits for the largest double, 326
+    // characters for the smallest denormal.
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return "nan";
     std::string text(buffer, result.ptr);
-    if (text.find_first_of(".e") == std::string::npos)
+    if (text.find('.') == std::string::npos)
         text += ".0";
     return text;
 }

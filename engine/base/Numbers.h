@@ -18,8 +18,9 @@ std::string formatInteger(int64_t value);
 // value being exactly halfway). Non-finite values give "nan", "inf" or "-inf".
 std::string formatFixed(double value, int decimals);
 
-// A double as Swift's description writes it: shortest round trip, always with a
-// fraction ("30.0", "0.5", "1e+20" stays as to_chars writes it).
+// The shortest decimal that reads back as the same double, in plain notation
+// with at least one digit after the point and never an exponent: "30.0", "0.5",
+// "100000.0", "0.0001", "-2.5". Non-finite values give "nan", "inf" or "-inf".
 std::string formatShortest(double value);
 
 // The integer part of `value`, saturated to the int64 range; NaN gives 0.

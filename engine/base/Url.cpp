@@ -135,6 +135,12 @@ std::optional<Url> Url::parse(std::string_view text) {
     return url;
 }
 
+std::optional<Url> Url::joined(std::string_view base, std::string_view path) {
+    while (base.ends_with('/'))
+        base.remove_suffix(1);
+    return parse(std::string(base) + std::string(path));
+}
+
 std::optional<Url> Url::webLink(std::string_view text) {
     auto url = parse(text);
     if (!url || !url->isWebLink())

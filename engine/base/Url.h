@@ -18,6 +18,12 @@ public:
     // For links taken from outside data: absent unless `text` is an http or https
     // URL with a host.
     static std::optional<Url> webLink(std::string_view text);
+    // A service's document: `base` (scheme, host, optional port and path prefix,
+    // as a build setting or a test names it) with any trailing "/" dropped, then
+    // `path`, which brings its own leading "/" and may end in a query.
+    // joined("https://api.example.org/", "/v2/status?x=1") is
+    // "https://api.example.org/v2/status?x=1". Absent unless that is a URL.
+    static std::optional<Url> joined(std::string_view base, std::string_view path);
 
     const std::string& string() const { return m_text; }
     std::string scheme() const;               // lower-cased

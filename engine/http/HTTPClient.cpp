@@ -1,6 +1,7 @@
 #include "engine/http/HTTPClient.h"
 
 #include "engine/base/Numbers.h"
+#include "engine/base/TrimBlanks.h"
 
 #include <array>
 #include <stdexcept>
@@ -24,14 +25,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
         if (lowered(a[i]) != lowered(b[i]))
             return false;
     return true;
-}
-
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 // A left-to-right reader of the fixed HTTP date pattern.
@@ -124,8 +117,7 @@ std::optional<int> zoneOffset(std::string_view zone) {
     return sign * (*hours * 3600 + minutes * 60);
 }
 
-Task<std::string> perform(std::shared_ptr<HTTPTransport> transport, HTTPClient::Clock now,
-                          HTTPRequest request) {
+Task<std::string> perform(std::shared_ptr<HTTPTransport> transport, NowFunction now, HTTPRequest request) {
     HTTPResponse response;
     try {
         Task<HTTPResponse> pending = transport->send(std::move(request)); // named: docs/threads.md
@@ -156,7 +148,7 @@ Task<std::string> perform(std::shared_ptr<HTTPTransport> transport, HTTPClient::
 
 } // namespace
 
-HTTPClient::HTTPClient(std::shared_ptr<HTTPTransport> transport, Clock now)
+HTTPClient::HTTPClient(std::shared_ptr<HTTPTransport> transport, NowFunction now)
     : m_transport(std::move(transport))
     , m_now(std::move(now)) {
     if (!m_transport)
@@ -180,7 +172,7 @@ Task<std::string> HTTPClient::send(HTTPRequest request) const {
 std::optional<double> HTTPClient::retryAfter(std::optional<std::string_view> header, Instant now) {
     if (!header)
         return std::nullopt;
-    const std::string_view text = trimmedSpacesAndTabs(*header);
+    const std::string_view text = trimmedBlanks(*header);
     if (text.empty())
         return std::nullopt;
     if (const auto seconds = parseDecimal(text))

@@ -8,7 +8,6 @@
 #include "engine/http/HTTPTransport.h"
 #include "engine/http/SourceError.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,13 +26,11 @@ namespace corvane {
 // read only to turn a Retry-After date into seconds.
 class HTTPClient {
 public:
-    using Clock = std::function<Instant()>;
-
     // Throws std::invalid_argument when `transport` is null or `now` is empty.
-    HTTPClient(std::shared_ptr<HTTPTransport> transport, Clock now);
+    HTTPClient(std::shared_ptr<HTTPTransport> transport, NowFunction now);
 
     const std::shared_ptr<HTTPTransport>& transport() const { return m_transport; }
-    const Clock& now() const { return m_now; }
+    const NowFunction& now() const { return m_now; }
 
     // GET `url` with a timeout of HTTPRequest::defaultTimeout, each of `headers`
     // replacing a field of the same name; fails as send() does.
@@ -86,7 +83,7 @@ public:
 
 private:
     std::shared_ptr<HTTPTransport> m_transport;
-    Clock m_now;
+    NowFunction m_now;
 };
 
 } // namespace corvane

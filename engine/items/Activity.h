@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CaseAccess.h"
+#include "engine/base/HashCombine.h"
 #include "engine/base/Instant.h"
 
 #include <functional>
@@ -60,14 +61,14 @@ struct Activity : CaseAccess<Activity> {
 template <>
 struct std::hash<corvane::Activity> {
     size_t operator()(const corvane::Activity& activity) const noexcept {
-        const size_t index = activity.value.index();
-        size_t payload = 0;
+        size_t seed = 0;
+        corvane::hashCombine(seed, activity.value.index());
         if (auto* i = activity.as<corvane::Activity::Interrupted>())
-            payload = std::hash<std::string>{}(i->reason);
+            corvane::hashCombineValue(seed, i->reason);
         else if (auto* s = activity.as<corvane::Activity::Scheduled>())
-            payload = std::hash<corvane::Instant>{}(s->start);
+            corvane::hashCombineValue(seed, s->start);
         else if (auto* f = activity.as<corvane::Activity::Finished>())
-            payload = std::hash<corvane::Instant>{}(f->at);
-        return index * 1000003u ^ payload;
+            corvane::hashCombineValue(seed, f->at);
+        return seed;
     }
 };

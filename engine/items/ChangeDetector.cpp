@@ -68,9 +68,9 @@ std::vector<ItemChange> ChangeDetector::statusChanges(const Activity& from, cons
     const bool wasUnderway = from.is<Activity::Live>() || from.is<Activity::Interrupted>();
     const bool isUnderway = to.is<Activity::Live>() || to.is<Activity::Interrupted>();
     if (wasScheduled && isUnderway)
-        return {ItemChange{id, ChangeKind::started, false, std::nullopt, std::nullopt}};
+        return {ItemChange{.itemID = id, .kind = ChangeKind::started, .isMajor = false}};
     if (wasUnderway && to.is<Activity::Finished>())
-        return {ItemChange{id, ChangeKind::finished, false, std::nullopt, std::nullopt}};
+        return {ItemChange{.itemID = id, .kind = ChangeKind::finished, .isMajor = false}};
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/HashCombine.h"
 #include "engine/base/Identifier.h"
 #include "engine/base/Instant.h"
 #include "engine/items/Activity.h"
@@ -73,17 +74,13 @@ private:
 template <>
 struct std::hash<corvane::ChangeDetector::Pulse> {
     size_t operator()(const corvane::ChangeDetector::Pulse& p) const noexcept {
-        size_t h = std::hash<std::string>{}(p.itemID);
-        h = h * 31 + std::hash<corvane::ChangeKind>{}(p.kind);
-        h = h * 31 + (p.isMajor ? 1 : 0);
-        // Each optional hashes a presence marker first, so an absent title and an
-        // empty one hash apart.
-        h = h * 31 + (p.title ? 1 : 0);
-        if (p.title)
-            h = h * 31 + std::hash<std::string>{}(*p.title);
-        h = h * 31 + (p.summary ? 1 : 0);
-        if (p.summary)
-            h = h * 31 + std::hash<std::string>{}(*p.summary);
-        return h;
+        size_t seed = 0;
+        corvane::hashCombineValue(seed, p.itemID);
+        corvane::hashCombineValue(seed, p.kind);
+        corvane::hashCombineValue(seed, p.isMajor);
+        // An absent title and an empty one hash apart.
+        corvane::hashCombineValue(seed, p.title);
+        corvane::hashCombineValue(seed, p.summary);
+        return seed;
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/HashCombine.h"
 #include "engine/base/Identifier.h"
 
 #include <optional>
@@ -12,8 +13,8 @@ struct ItemChange {
     std::string itemID;
     ChangeKind kind;
     bool isMajor = false; // a big moment: it may pulse, promote the item and take over the row
-    std::optional<std::string> title;
-    std::optional<std::string> summary;
+    std::optional<std::string> title = std::nullopt;
+    std::optional<std::string> summary = std::nullopt;
 
     bool operator==(const ItemChange&) const = default;
 };
@@ -23,11 +24,12 @@ struct ItemChange {
 template <>
 struct std::hash<corvane::ItemChange> {
     size_t operator()(const corvane::ItemChange& c) const noexcept {
-        size_t h = std::hash<std::string>{}(c.itemID);
-        h = h * 31 + std::hash<corvane::ChangeKind>{}(c.kind);
-        h = h * 31 + (c.isMajor ? 1 : 0);
-        h = h * 31 + (c.title ? std::hash<std::string>{}(*c.title) : 7);
-        h = h * 31 + (c.summary ? std::hash<std::string>{}(*c.summary) : 11);
-        return h;
+        size_t seed = 0;
+        corvane::hashCombineValue(seed, c.itemID);
+        corvane::hashCombineValue(seed, c.kind);
+        corvane::hashCombineValue(seed, c.isMajor);
+        corvane::hashCombineValue(seed, c.title);
+        corvane::hashCombineValue(seed, c.summary);
+        return seed;
     }
 };

@@ -1,5 +1,7 @@
 #include "engine/items/ItemText.h"
 
+#include "engine/base/HashCombine.h"
+
 namespace corvane {
 
 TextSegment TextSegment::fromJson(const JsonValue& value) {
@@ -43,3 +45,19 @@ void LineBuilder::append(std::string_view text, TextSegment::Emphasis emphasis) 
 }
 
 } // namespace corvane
+
+size_t std::hash<corvane::TextSegment>::operator()(const corvane::TextSegment& segment) const noexcept {
+    size_t seed = 0;
+    corvane::hashCombineValue(seed, segment.text);
+    corvane::hashCombineValue(seed, corvane::rawValue(segment.emphasis));
+    return seed;
+}
+
+size_t std::hash<corvane::ItemText>::operator()(const corvane::ItemText& text) const noexcept {
+    size_t seed = 0;
+    corvane::hashCombineValue(seed, text.line);
+    corvane::hashCombineValue(seed, text.label);
+    corvane::hashCombineValue(seed, text.value);
+    corvane::hashCombineValue(seed, text.details);
+    return seed;
+}

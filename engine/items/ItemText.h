@@ -81,9 +81,14 @@ private:
 
 } // namespace corvane
 
+// Over the text, then the emphasis's raw value.
 template <>
 struct std::hash<corvane::TextSegment> {
-    size_t operator()(const corvane::TextSegment& s) const noexcept {
-        return std::hash<std::string>{}(s.text) * 31 + static_cast<size_t>(s.emphasis);
-    }
+    size_t operator()(const corvane::TextSegment& segment) const noexcept;
+};
+
+// Over the line, label, value and details, in that order.
+template <>
+struct std::hash<corvane::ItemText> {
+    size_t operator()(const corvane::ItemText& text) const noexcept;
 };

@@ -1,5 +1,7 @@
 #include "engine/items/TickerItem.h"
 
+#include "engine/base/HashCombine.h"
+
 namespace corvane {
 
 TickerItem TickerItem::stale(bool flag) const {
@@ -52,19 +54,13 @@ size_t std::hash<corvane::TickerItem>::operator()(const corvane::TickerItem& ite
     // Every field takes part, so two items that differ only in a mark may hash apart.
     size_t h = std::hash<std::string>{}(item.id);
     const auto mix = [&h](size_t v) {
-        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        corvane::hashCombine(h, v);
     };
     mix(std::hash<corvane::SourceID>{}(item.source));
     mix(std::hash<corvane::ItemCategory>{}(item.category));
     mix(static_cast<size_t>(item.group));
     mix(item.dot ? static_cast<size_t>(*item.dot) + 1 : 0);
-    for (const auto& segment : item.text.line)
-        mix(std::hash<corvane::TextSegment>{}(segment));
-    mix(std::hash<std::string>{}(item.text.label));
-    mix(std::hash<std::string>{}(item.text.value));
-    for (const auto& line : item.text.details)
-        for (const auto& segment : line)
-            mix(std::hash<corvane::TextSegment>{}(segment));
+    mix(std::hash<corvane::ItemText>{}(item.text));
     mix(std::hash<corvane::Instant>{}(item.updatedAt));
     mix(item.isFavourite);
     mix(item.isStale * 2);

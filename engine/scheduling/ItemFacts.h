@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/HashCombine.h"
 #include "engine/items/Activity.h"
 #include "engine/items/LiveItem.h"
 #include "engine/source/CadenceRule.h"
@@ -34,9 +35,10 @@ struct ItemFacts {
 template <>
 struct std::hash<corvane::ItemFacts> {
     size_t operator()(const corvane::ItemFacts& facts) const noexcept {
-        size_t h = std::hash<std::string>{}(facts.id);
-        h = h * 31 + std::hash<corvane::Activity>{}(facts.activity);
-        h = h * 31 + std::hash<corvane::CadenceRule>{}(facts.rule);
-        return h;
+        size_t seed = 0;
+        corvane::hashCombineValue(seed, facts.id);
+        corvane::hashCombineValue(seed, facts.activity);
+        corvane::hashCombineValue(seed, facts.rule);
+        return seed;
     }
 };

@@ -52,13 +52,10 @@ struct Scheduler::Gather {
     }
 };
 
-Scheduler::Handle Scheduler::create(std::vector<LiveSourcePtr> sources, RefreshMode mode,
-                                    std::shared_ptr<TickerClock> clock, Calendar calendar,
-                                    std::shared_ptr<UsageStore> usageStore,
-                                    std::optional<double> recomposeEvery, Jitter jitter) {
-    return Handle(std::make_shared<Scheduler>(PrivateTag{}, std::move(sources), mode, std::move(clock),
-                                              std::move(calendar), std::move(usageStore), recomposeEvery,
-                                              jitter ? std::move(jitter) : defaultJitter()));
+Scheduler::Handle Scheduler::create(Options options) {
+    if (!options.jitter)
+        options.jitter = defaultJitter();
+    return Handle(std::make_shared<Scheduler>(PrivateTag{}, std::move(options)));
 }
 
 Scheduler::Jitter Scheduler::defaultJitter() {
@@ -71,16 +68,13 @@ Scheduler::Jitter Scheduler::defaultJitter() {
     };
 }
 
-Scheduler::Scheduler(PrivateTag, std::vector<LiveSourcePtr> sources, RefreshMode mode,
-                     std::shared_ptr<TickerClock> clock, Calendar calendar,
-                     std::shared_ptr<UsageStore> usageStore, std::optional<double> recomposeEvery,
-                     Jitter jitter)
-    : m_planner(mode, false)
-    , m_clock(std::move(clock))
-    , m_calendar(std::move(calendar))
-    , m_usageStore(std::move(usageStore))
-    , m_jitter(std::move(jitter))
-    , m_recomposeEvery(recomposeEvery) {
+Scheduler::Scheduler(PrivateTag, Options options)
+    : m_planner(options.mode, false)
+    , m_clock(std::move(options.clock))
+    , m_calendar(std::move(options.calendar))
+    , m_usageStore(std::move(options.usageStore))
+    , m_jitter(std::move(options.jitter))
+    , m_recomposeEvery(options.recomposeEvery) {
     if (!m_clock)
         throw std::invalid_argument("Scheduler needs a clock");
     // Zero or less would re-emit in a tight loop.
@@ -90,7 +84,7 @@ Scheduler::Scheduler(PrivateTag, std::vector<LiveSourcePtr> sources, RefreshMode
     const std::map<std::string, DailyUsage> saved =
         m_usageStore ? m_usageStore->load() : std::map<std::string, DailyUsage>{};
     const Instant now = m_clock->now();
-    for (auto& source : sources) {
+    for (auto& source : options.sources) {
         if (!source)
             throw std::invalid_argument("Scheduler was given a null source");
         const SourceID id = source->id();
@@ -294,7 +288,7 @@ Task<void> Scheduler::fetch(SchedulePlanner::Fetches due, Instant now, std::shar
         jobs.emplace_back(source->second, kinds->second);
         // Charged before the request, whatever its outcome.
         if (const auto budget = m_budgets.find(id); budget != m_budgets.end())
-            budget->second.record(source->second->cost(FetchPlan(kinds->second)), now);
+            budget->second.record(source->second->cost(FetchPlan::covering(kinds->second)), now);
     }
     saveUsage();
 
@@ -347,7 +341,7 @@ Scheduler::gather(std::vector<std::pair<LiveSourcePtr, std::set<FetchKind>>> job
         };
         // Through onStrand, a cancelled fetch fails with CancellationError however
         // the source ended it.
-        auto fetching = onStrand(child.executor, fetchOne(source, FetchPlan(kinds)));
+        auto fetching = onStrand(child.executor, fetchOne(source, FetchPlan::covering(kinds)));
         asio::co_spawn(child.executor, std::move(fetching),
                        asio::bind_cancellation_slot(child.cancel->slot(),
                                                     asio::bind_executor(m_strand, std::move(report))));

@@ -61,18 +61,28 @@ public:
 
     class Handle;
 
-    // A scheduler over `sources` (distinct ids, none null) in the order given,
-    // which is the order of fetching, of the items and of the statuses. Reads the
-    // saved request counts from `usageStore` (may be null: counts start at zero
-    // and are never saved) and the time from `clock`, here, on the calling thread.
-    // `recomposeEvery` absent: never re-emit without fetching. An empty `jitter`
-    // means defaultJitter(). The loop is not started. Throws std::invalid_argument
-    // for a null source or clock, a repeated id or a `recomposeEvery` that is not
-    // a positive number.
-    static Handle create(std::vector<LiveSourcePtr> sources, RefreshMode mode,
-                         std::shared_ptr<TickerClock> clock, Calendar calendar,
-                         std::shared_ptr<UsageStore> usageStore, std::optional<double> recomposeEvery,
-                         Jitter jitter = {});
+    // What a scheduler is made of, each part named where it is built:
+    // Scheduler::create({.sources = ..., .mode = ..., .clock = ..., .calendar = ...}).
+    struct Options {
+        // Distinct ids, none null, in the order of fetching, of the items and of the statuses.
+        std::vector<LiveSourcePtr> sources = {};
+        RefreshMode mode;
+        std::shared_ptr<TickerClock> clock;
+        // Where a day of request counts begins and ends.
+        Calendar calendar;
+        // The saved request counts; null: counts start at zero and are never saved.
+        std::shared_ptr<UsageStore> usageStore = nullptr;
+        // Absent: never re-emit without fetching.
+        std::optional<double> recomposeEvery = std::nullopt;
+        // Empty: defaultJitter().
+        Jitter jitter = {};
+    };
+
+    // A scheduler over `options.sources`. Reads the saved request counts from the
+    // usage store and the time from the clock, here, on the calling thread. The
+    // loop is not started. Throws std::invalid_argument for a null source or
+    // clock, a repeated id or a `recomposeEvery` that is not a positive number.
+    static Handle create(Options options);
 
     // A uniform draw from 0 to 1, both included, from a generator seeded by the
     // system's random source.
@@ -120,9 +130,7 @@ private:
     struct Outcome;
 
 public:
-    Scheduler(PrivateTag, std::vector<LiveSourcePtr> sources, RefreshMode mode,
-              std::shared_ptr<TickerClock> clock, Calendar calendar, std::shared_ptr<UsageStore> usageStore,
-              std::optional<double> recomposeEvery, Jitter jitter);
+    Scheduler(PrivateTag, Options options);
 
 private:
     // Runs `command` on the strand with the scheduler kept alive until it has run.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/HashCombine.h"
 #include "engine/base/Url.h"
 
 #include <functional>
@@ -21,7 +22,9 @@ struct Attribution {
 template <>
 struct std::hash<corvane::Attribution> {
     size_t operator()(const corvane::Attribution& attribution) const noexcept {
-        const size_t text = std::hash<std::string>{}(attribution.text);
-        return text * 1000003u ^ (attribution.url ? std::hash<corvane::Url>{}(*attribution.url) + 1 : 0);
+        size_t seed = 0;
+        corvane::hashCombineValue(seed, attribution.text);
+        corvane::hashCombineValue(seed, attribution.url);
+        return seed;
     }
 };

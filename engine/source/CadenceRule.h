@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CaseAccess.h"
+#include "engine/base/HashCombine.h"
 
 #include <functional>
 #include <string>
@@ -70,6 +71,9 @@ struct std::hash<corvane::CadenceRule> {
             seconds = a->seconds;
         else if (auto* f = rule.as<corvane::CadenceRule::Fixed>())
             seconds = f->seconds;
-        return rule.value.index() * 1000003u ^ std::hash<double>{}(seconds);
+        size_t seed = 0;
+        corvane::hashCombine(seed, rule.value.index());
+        corvane::hashCombineValue(seed, seconds);
+        return seed;
     }
 };

@@ -2,10 +2,13 @@
 
 namespace corvane {
 
-FetchPlan::FetchPlan(const std::set<FetchKind>& kinds)
-    : live(kinds.contains(FetchKind::live))
-    , upcoming(kinds.contains(FetchKind::upcoming))
-    , reference(kinds.contains(FetchKind::reference)) {}
+FetchPlan FetchPlan::covering(const std::set<FetchKind>& kinds) {
+    return FetchPlan{
+        .live = kinds.contains(FetchKind::live),
+        .upcoming = kinds.contains(FetchKind::upcoming),
+        .reference = kinds.contains(FetchKind::reference),
+    };
+}
 
 std::set<FetchKind> FetchPlan::kinds() const {
     std::set<FetchKind> out;

@@ -7,21 +7,17 @@
 
 namespace corvane {
 
-// Which kinds of data one fetch is to cover.
+// Which kinds of data one fetch is to cover; name the flags that are set:
+// FetchPlan{.live = true}.
 struct FetchPlan {
     bool live = false;      // items under way
     bool upcoming = false;  // fixtures and coming events
     bool reference = false; // tables and other reference data
 
-    FetchPlan() = default;
-    FetchPlan(bool live, bool upcoming, bool reference)
-        : live(live)
-        , upcoming(upcoming)
-        , reference(reference) {}
     // Each flag set exactly when `kinds` holds that kind.
-    explicit FetchPlan(const std::set<FetchKind>& kinds);
+    static FetchPlan covering(const std::set<FetchKind>& kinds);
 
-    static FetchPlan everything() { return {true, true, true}; }
+    static FetchPlan everything() { return {.live = true, .upcoming = true, .reference = true}; }
 
     // The kinds whose flag is set.
     std::set<FetchKind> kinds() const;

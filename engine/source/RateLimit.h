@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/HashCombine.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,7 +28,7 @@ struct std::hash<corvane::RateLimit> {
     size_t operator()(const corvane::RateLimit& limit) const noexcept {
         size_t seed = 0;
         for (const auto& field : {limit.perSecond, limit.perMinute, limit.perHour, limit.perDay})
-            seed = seed * 1000003u ^ (field ? std::hash<int64_t>{}(*field) + 1 : 0);
+            corvane::hashCombineValue(seed, field);
         return seed;
     }
 };

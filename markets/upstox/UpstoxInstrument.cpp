@@ -1,5 +1,7 @@
 #include "markets/upstox/UpstoxInstrument.h"
 
+#include "engine/base/HashCombine.h"
+
 namespace corvane {
 
 namespace {
@@ -58,12 +60,9 @@ Json UpstoxInstrument::toJson() const {
 size_t
 std::hash<corvane::UpstoxInstrument>::operator()(const corvane::UpstoxInstrument& instrument) const noexcept {
     size_t seed = 0;
-    const auto mix = [&seed](size_t value) {
-        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    };
-    mix(std::hash<std::string>{}(instrument.symbol));
-    mix(std::hash<std::string>{}(instrument.name));
-    mix(std::hash<std::string>{}(instrument.key));
-    mix(std::hash<int64_t>{}(instrument.decimals));
+    corvane::hashCombineValue(seed, instrument.symbol);
+    corvane::hashCombineValue(seed, instrument.name);
+    corvane::hashCombineValue(seed, instrument.key);
+    corvane::hashCombineValue(seed, instrument.decimals);
     return seed;
 }

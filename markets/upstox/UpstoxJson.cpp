@@ -1,8 +1,5 @@
 #include "markets/upstox/UpstoxJson.h"
 
-#include <array>
-#include <utility>
-
 namespace corvane {
 
 Upstox::Prices::Entry Upstox::Prices::Entry::fromJson(const JsonValue& value) {
@@ -31,21 +28,6 @@ Upstox::Status::Body Upstox::Status::Body::fromJson(const JsonValue& value) {
 
 Upstox::Status Upstox::Status::fromJson(const JsonValue& value) {
     return Status{.data = value.get<Body>("data")};
-}
-
-std::optional<MarketState> Upstox::state(std::string_view status) {
-    static constexpr std::array<std::pair<std::string_view, MarketState>, 6> table{{
-        {"NORMAL_OPEN", MarketState::open},
-        {"PRE_OPEN_START", MarketState::preOpen},
-        {"PRE_OPEN_END", MarketState::preOpen},
-        {"NORMAL_CLOSE", MarketState::closed},
-        {"CLOSING_START", MarketState::closed},
-        {"CLOSING_END", MarketState::closed},
-    }};
-    for (const auto& [text, state] : table)
-        if (text == status)
-            return state;
-    return std::nullopt;
 }
 
 } // namespace corvane

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "engine/base/Json.h"
-#include "markets/MarketState.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace corvane {
 
 // The market-data service's answers, read with the strict JSON reader; keys not
-// named here are ignored. Pure parsing: no I/O, no clock.
+// named here are ignored. Only read, never written. Pure parsing: no I/O, no
+// clock; what the answers mean is UpstoxMapper's business.
 struct Upstox {
     // The last-traded-price answer: {"data": {"<any name>": entry, ...}}.
     struct Prices {
@@ -55,18 +53,6 @@ struct Upstox {
 
         static Status fromJson(const JsonValue& value);
     };
-
-    // The market state a status text stands for, compared exactly; absent for a
-    // text this program does not know (a holiday notice, a new phase).
-    static std::optional<MarketState> state(std::string_view status);
-};
-
-// The answers are only read, never written.
-template <class T>
-requires std::is_same_v<T, Upstox::Prices> || std::is_same_v<T, Upstox::Prices::Entry> ||
-    std::is_same_v<T, Upstox::Status> || std::is_same_v<T, Upstox::Status::Body>
-struct JsonCoding<T> {
-    static T decode(const JsonValue& value) { return T::fromJson(value); }
 };
 
 } // namespace corvane

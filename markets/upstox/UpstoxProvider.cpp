@@ -1,50 +1,32 @@
 #include "markets/upstox/UpstoxProvider.h"
 
 #include "BuildSettings.h"
-#include "engine/base/Log.h"
-#include "engine/base/Numbers.h"
 #include "engine/base/Url.h"
 #include "engine/http/SourceError.h"
-#include "markets/upstox/UpstoxJson.h"
 #include "markets/upstox/UpstoxWatchlist.h"
 
 #include <stdexcept>
-#include <unordered_map>
 
 namespace corvane {
 
-namespace {
-
-std::string endpoint(std::string_view path) {
-    return std::string(build::marketDataBase) + std::string(path);
-}
-
-// Instrument keys hold "|" and spaces ("NSE_INDEX|Nifty 50"); each key is
-// encoded byte by byte, and the commas between keys stay as they are.
-std::string instrumentQuery(const std::vector<UpstoxInstrument>& instruments) {
-    std::string keys;
-    for (const auto& instrument : instruments) {
-        if (!keys.empty())
-            keys += ',';
-        keys += percentEncode(instrument.key);
-    }
-    return "instrument_key=" + keys;
-}
-
-} // namespace
-
-UpstoxProvider::UpstoxProvider(std::shared_ptr<HTTPTransport> transport, MarketCalendar calendar, Clock now,
-                               std::vector<UpstoxInstrument> watchlist, TokenSupplier token)
+UpstoxProvider::UpstoxProvider(std::shared_ptr<HTTPTransport> transport, MarketCalendar calendar,
+                               NowFunction now, std::vector<UpstoxInstrument> watchlist, TokenSupplier token,
+                               std::string apiBase)
     : m_http(std::move(transport), now)
     , m_now(std::move(now))
     , m_token(std::move(token))
     , m_calendar(std::move(calendar))
     , m_watchlist(std::move(watchlist))
+    , m_apiBase(std::move(apiBase))
     , m_strand(makeStrand()) {
     if (!m_token)
         throw std::invalid_argument("UpstoxProvider needs a token supplier");
     if (m_watchlist.size() > UpstoxWatchlist::limit)
         m_watchlist.resize(UpstoxWatchlist::limit);
+}
+
+std::string UpstoxProvider::defaultAPIBase() {
+    return build::marketDataBase;
 }
 
 RateLimit UpstoxProvider::rateLimit() const {
@@ -72,51 +54,18 @@ Task<std::vector<Quote>> UpstoxProvider::fetchOnStrand(std::vector<std::string> 
     const HTTPHeaders headers{{"Authorization", "Bearer " + *token}, {"Accept", "application/json"}};
     const Instant now = m_now();
 
-    const auto url = Url::parse(endpoint(pricesPath) + "?" + instrumentQuery(chosen));
+    const auto url =
+        Url::joined(m_apiBase, std::string(pricesPath) + "?" + UpstoxMapper::instrumentQuery(chosen));
     if (!url)
         throw SourceError::malformed("bad instrument keys");
 
     Task<std::string> pendingBody = m_http.get(*url, headers);
     const std::string body = co_await std::move(pendingBody);
-    const auto prices = HTTPClient::decode<Upstox::Prices>(body);
-    if (prices.dropped > 0)
-        Log::providers().error("Upstox: dropped " + formatInteger(prices.dropped) + " unreadable prices");
+    const std::vector<Upstox::Prices::Entry> prices = UpstoxMapper::prices(body);
 
     Task<MarketState> pendingState = marketState(headers, now);
     const MarketState state = co_await std::move(pendingState);
-    const std::optional<Instant> opensAt = m_calendar.nextChange(state, now);
-
-    // The service may list an instrument twice under different names; the first one counts.
-    std::unordered_map<std::string, const Upstox::Prices::Entry*> byToken;
-    for (const auto& entry : prices.entries)
-        byToken.emplace(entry.instrumentToken, &entry);
-
-    const auto count = static_cast<int64_t>(chosen.size());
-    std::vector<Quote> quotes;
-    for (int64_t index = 0; index < count; ++index) {
-        const UpstoxInstrument& instrument = chosen[static_cast<size_t>(index)];
-        const auto found = byToken.find(instrument.key);
-        if (found == byToken.end())
-            continue;
-        const Upstox::Prices::Entry& entry = *found->second;
-        // Without a previous close the move reads 0.00% rather than a made-up one.
-        const double previousClose =
-            entry.previousClose && *entry.previousClose > 0 ? *entry.previousClose : entry.lastPrice;
-        quotes.emplace_back(Quote::Fields{
-            .id = sourceID.rawValue + ":" + instrument.symbol,
-            .symbol = instrument.symbol,
-            .name = instrument.name,
-            .price = entry.lastPrice,
-            .previousClose = previousClose,
-            .state = state,
-            .decimals = instrument.decimals,
-            .updatedAt = now,
-            .source = sourceID,
-            .opensAt = opensAt,
-            .priority = count - index,
-        });
-    }
-    co_return quotes;
+    co_return UpstoxMapper::quotes(chosen, prices, state, m_calendar.nextChange(state, now), now);
 }
 
 Task<MarketState> UpstoxProvider::marketState(HTTPHeaders headers, Instant now) {
@@ -127,7 +76,7 @@ Task<MarketState> UpstoxProvider::marketState(HTTPHeaders headers, Instant now) 
             co_return m_status->first;
     }
 
-    const auto url = Url::parse(endpoint(statusPath));
+    const auto url = Url::joined(m_apiBase, statusPath);
     if (!url)
         co_return m_calendar.state(now);
 
@@ -135,7 +84,7 @@ Task<MarketState> UpstoxProvider::marketState(HTTPHeaders headers, Instant now) 
     try {
         Task<std::string> pendingBody = m_http.get(*url, headers);
         const std::string body = co_await std::move(pendingBody);
-        state = Upstox::state(HTTPClient::decode<Upstox::Status>(body).data.status);
+        state = UpstoxMapper::marketState(body);
     } catch (const std::exception& error) {
         if (isCancellation(error))
             throw;

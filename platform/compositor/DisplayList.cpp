@@ -1,5 +1,7 @@
 #include "platform/compositor/DisplayList.h"
 
+#include "engine/base/HashCombine.h"
+
 #include "platform/compositor/QtConversion.h"
 #include "platform/layers/AnimationGroup.h"
 #include "platform/layers/BasicAnimation.h"
@@ -21,7 +23,8 @@ namespace {
 constexpr size_t maximumDamageRects = 16;
 
 size_t mix(size_t seed, size_t value) {
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+    hashCombine(seed, value);
+    return seed;
 }
 size_t mix(size_t seed, double value) {
     return mix(seed, std::hash<double>{}(value));

@@ -1,6 +1,7 @@
 #include "platform/net/CurlTransport.h"
 
 #include "engine/async/Waiter.h"
+#include "engine/base/TrimBlanks.h"
 
 #include <curl/curl.h>
 
@@ -62,15 +63,6 @@ double effectiveTimeout(double transportLimit, double requestTimeout) {
     return transportLimit;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string failureText(CURLcode code, const Url& url) {
     std::string text = curl_easy_strerror(code);
     const std::string host = url.host();
@@ -118,7 +110,10 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
 
 size_t onHeader(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
-    const std::string_view line(data, size * count);
+    // Each line comes with its CR LF.
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
     auto& fields = transfer->headerFields;
     if (line.starts_with("HTTP/")) {
         // A new response begins (after a redirect or an interim 1xx): keep only the last one's fields.
@@ -126,10 +121,10 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
     } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
         // An obsolete folded line continues the previous field.
         if (!fields.empty())
-            fields.back().value += " " + std::string(trimmed(line));
+            fields.back().value += " " + std::string(trimmedBlanks(line));
     } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
-        fields.push_back(
-            {std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1)))});
+        fields.push_back({std::string(trimmedBlanks(line.substr(0, colon))),
+                          std::string(trimmedBlanks(line.substr(colon + 1)))});
     }
     return size * count;
 }

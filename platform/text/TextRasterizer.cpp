@@ -219,8 +219,8 @@ double TextRasterizer::capHeight(std::optional<TextFont> font) {
 }
 
 RenderedText TextRasterizer::render(const TextLine& segments, double height, double scale,
-                                    std::optional<double> maxWidth, std::optional<TextFont> font,
-                                    std::optional<Color> color, bool opaque, double tracking) {
+                                    const RenderOptions& options) {
+    const auto& [maxWidth, font, color, opaque, tracking] = options;
     const QFont qfont = qtFont(font);
     Line normal = lineOf(segments, color, false);
     Line bright = lineOf(segments, color, true);

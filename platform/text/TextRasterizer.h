@@ -9,6 +9,21 @@
 
 namespace corvane {
 
+// How TextRasterizer::render draws a line; name only what differs from the
+// defaults: render(line, 22, 2, {.maxWidth = 300, .opaque = false}).
+struct RenderOptions {
+    // When given and the line is wider, it is cut at the end to fit (see render).
+    std::optional<double> maxWidth = std::nullopt;
+    // The standard font when absent.
+    std::optional<TextFont> font = std::nullopt;
+    // One colour for every run; absent: each run coloured by its emphasis.
+    std::optional<Color> color = std::nullopt;
+    // A black background without alpha, else a transparent one.
+    bool opaque = true;
+    // Points added after every character (0: none).
+    double tracking = 0;
+};
+
 // Draws lines of styled text into bitmaps and measures them. Each segment is set
 // in the font (the standard one unless given) and coloured by its emphasis, or
 // in one colour for all when a colour is given:
@@ -25,18 +40,14 @@ namespace corvane {
 class TextRasterizer {
 public:
     // The line drawn into two bitmaps (normal, then bright) `height` points high
-    // at `scale` pixels per point. When `maxWidth` is given and the line is wider,
-    // it is cut at the end to fit and ends in "…" drawn in white at 0.6 without
-    // tracking, the runs before it keeping their colours; a line exactly as wide
-    // is kept whole, and so is a line too wide for even the "…". `opaque` gives a
-    // black background without alpha, else a transparent one. `tracking` adds
-    // that many points after every character (0: none). The text's cap height is
-    // centred in the line, snapped to the pixel grid. Never fails.
+    // at `scale` pixels per point, as `options` say. When the options give a
+    // maxWidth and the line is wider, it is cut at the end to fit and ends in "…"
+    // drawn in white at 0.6 without tracking, the runs before it keeping their
+    // colours; a line exactly as wide is kept whole, and so is a line too wide
+    // for even the "…". The text's cap height is centred in the line, snapped to
+    // the pixel grid. Never fails.
     static RenderedText render(const TextLine& segments, double height, double scale,
-                               std::optional<double> maxWidth = std::nullopt,
-                               std::optional<TextFont> font = std::nullopt,
-                               std::optional<Color> color = std::nullopt, bool opaque = true,
-                               double tracking = 0);
+                               const RenderOptions& options = {});
 
     // The typographic width of the whole line (no truncation), rounded up to a
     // whole device pixel at `scale`.

@@ -2,13 +2,12 @@
 
 #include "sports/catalog/FollowCatalog.h"
 #include "sports/demo/DemoTimeline.h"
-#include "sports/providers/ProviderIdentity.h"
 
 #include <stdexcept>
 
 namespace corvane {
 
-DemoProvider::DemoProvider(Instant startedAt, PollPolicy pollPolicy, Clock now,
+DemoProvider::DemoProvider(Instant startedAt, PollPolicy pollPolicy, NowFunction now,
                            std::optional<std::filesystem::path> resources)
     : m_startedAt(startedAt)
     , m_pollPolicy(std::move(pollPolicy))
@@ -19,20 +18,8 @@ DemoProvider::DemoProvider(Instant startedAt, PollPolicy pollPolicy, Clock now,
         throw std::invalid_argument("DemoProvider needs a clock");
 }
 
-SourceID DemoProvider::id() const {
-    return ProviderIdentity::demo().id;
-}
-std::set<Sport> DemoProvider::sports() const {
-    return ProviderIdentity::demo().sports;
-}
-ProviderCapabilities DemoProvider::capabilities() const {
-    return ProviderIdentity::demo().capabilities;
-}
-RateLimit DemoProvider::rateLimit() const {
-    return ProviderIdentity::demo().rateLimit;
-}
-std::optional<Attribution> DemoProvider::attribution() const {
-    return ProviderIdentity::demo().attribution;
+const ProviderIdentity& DemoProvider::identity() const {
+    return ProviderIdentity::demo();
 }
 
 Task<std::vector<SportEvent>> DemoProvider::fetchLive(std::vector<Follow> follows) {

@@ -7,14 +7,12 @@
 #include "sports/providers/ScoreProvider.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 namespace corvane {
 
 // The sports provider of demo mode: the replayed demo (DemoTimeline) served
-// through the provider contract, with no network, no account and no limits. Its
-// identity is ProviderIdentity::demo().
+// through the provider contract, with no network, no account and no limits.
 //
 // An actor: the fetches run on the provider's own strand, one at a time. The
 // scripts are read by the first fetch that succeeds in loading them and kept for
@@ -22,20 +20,15 @@ namespace corvane {
 // DemoScripts::LoadError of that attempt.
 class DemoProvider final : public ScoreProvider {
 public:
-    // The current instant; called on the provider's strand.
-    using Clock = std::function<Instant()>;
-
     // `startedAt` is when loop 1 of the demo begins, so a provider made anew starts
     // the demo over. `resources` replaces the shipped resource folder (a folder
-    // holding Demo/<name>.json; tests and tools). Nothing is read here.
-    DemoProvider(Instant startedAt, PollPolicy pollPolicy, Clock now,
+    // holding Demo/<name>.json; tests and tools). `now` is called on the
+    // provider's strand. Nothing is read here.
+    DemoProvider(Instant startedAt, PollPolicy pollPolicy, NowFunction now,
                  std::optional<std::filesystem::path> resources = std::nullopt);
 
-    SourceID id() const override;
-    std::set<Sport> sports() const override;
-    ProviderCapabilities capabilities() const override;
-    RateLimit rateLimit() const override;
-    std::optional<Attribution> attribution() const override;
+    // ProviderIdentity::demo().
+    const ProviderIdentity& identity() const override;
     PollPolicy pollPolicy() const override { return m_pollPolicy; }
     Instant startedAt() const { return m_startedAt; }
 
@@ -62,7 +55,7 @@ private:
 
     Instant m_startedAt;
     PollPolicy m_pollPolicy;
-    Clock m_now;
+    NowFunction m_now;
     std::optional<std::filesystem::path> m_resources;
     Executor m_strand;
     std::optional<DemoScripts> m_scripts; // touched only on m_strand

@@ -1,6 +1,6 @@
 #include "sports/model/EventStatus.h"
 
-#include "sports/model/HashCombine.h"
+#include "engine/base/HashCombine.h"
 
 #include <array>
 #include <string_view>

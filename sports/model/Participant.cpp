@@ -1,7 +1,7 @@
 #include "sports/model/Participant.h"
 
+#include "engine/base/HashCombine.h"
 #include "sports/model/FlagEmoji.h"
-#include "sports/model/HashCombine.h"
 
 namespace corvane {
 

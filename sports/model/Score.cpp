@@ -1,6 +1,6 @@
 #include "sports/model/Score.h"
 
-#include "sports/model/HashCombine.h"
+#include "engine/base/HashCombine.h"
 
 #include <array>
 #include <string_view>

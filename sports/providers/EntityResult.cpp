@@ -1,7 +1,7 @@
 #include "sports/providers/EntityResult.h"
 
+#include "engine/base/HashCombine.h"
 #include "engine/base/UnicodeText.h"
-#include "sports/model/HashCombine.h"
 
 namespace corvane {
 

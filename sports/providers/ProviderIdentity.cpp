@@ -1,8 +1,5 @@
 #include "sports/providers/ProviderIdentity.h"
 
-#include "sports/items/SportsIdentifiers.h"
-#include "sports/providers/SportsPollPolicy.h"
-
 namespace corvane {
 
 namespace {
@@ -57,36 +54,6 @@ const ProviderIdentity& ProviderIdentity::openF1() {
                                    Url::parse("https://openf1.org")},
     };
     return identity;
-}
-
-const PollPolicy& apifyPollPolicy() {
-    static const PollPolicy policy = [] {
-        PollPolicy p({
-            {sourceState::sportLive, CadenceRule::atLeast(120)},
-            {sourceState::sportBreak, CadenceRule::atLeast(120)},
-            {sourceState::sportFinished, CadenceRule::once()},
-        });
-        p.startingSoonWindow = 1800;
-        p.startingSoon = 300;
-        p.scheduledLater = 3600;
-        p.idle = 3600;
-        p.reference = 21600;
-        p.confirmDelay = 120;
-        p.latency = 240;
-        return p;
-    }();
-    return policy;
-}
-
-const PollPolicy& jolpicaPollPolicy() {
-    static const PollPolicy policy = [] {
-        PollPolicy p = sportsPollPolicy();
-        p.startingSoon = 3600;
-        p.scheduledLater = 3600;
-        p.reference = 21600;
-        return p;
-    }();
-    return policy;
 }
 
 } // namespace corvane

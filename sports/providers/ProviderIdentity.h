@@ -2,7 +2,6 @@
 
 #include "engine/base/Identifier.h"
 #include "engine/source/Attribution.h"
-#include "engine/source/PollPolicy.h"
 #include "engine/source/RateLimit.h"
 #include "sports/model/Sport.h"
 #include "sports/providers/ProviderCapabilities.h"
@@ -12,8 +11,9 @@
 
 namespace corvane {
 
-// The fixed values a sports provider presents itself with. Every provider of a
-// kind has the same identity; the tables are built once, thread-safely.
+// The fixed values a sports provider presents itself with (ScoreProvider::identity).
+// Every provider of a kind has the same identity; the tables below are built once,
+// thread-safely.
 struct ProviderIdentity {
     SourceID id;
     std::set<Sport> sports;
@@ -32,12 +32,5 @@ struct ProviderIdentity {
     // Live F1 timing: live and coming sessions.
     static const ProviderIdentity& openF1();
 };
-
-// The scores snapshot's cadence: the snapshot is rewritten every few minutes, so
-// live items are fetched no faster than every 120 s and are known to lag by 240 s.
-const PollPolicy& apifyPollPolicy();
-// The F1 calendar's cadence: the sports cadence, with coming races that start
-// soon checked hourly (the calendar rarely changes on the day).
-const PollPolicy& jolpicaPollPolicy();
 
 } // namespace corvane

@@ -1,23 +1,17 @@
 #pragma once
 
 #include "engine/async/Async.h"
-#include "engine/base/Identifier.h"
-#include "engine/source/Attribution.h"
 #include "engine/source/FetchKind.h"
 #include "engine/source/PollPolicy.h"
-#include "engine/source/RateLimit.h"
 #include "sports/model/Follow.h"
-#include "sports/model/Sport.h"
 #include "sports/model/SportEvent.h"
 #include "sports/model/Standings.h"
 #include "sports/providers/EntityResult.h"
-#include "sports/providers/ProviderCapabilities.h"
+#include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/SportsPollPolicy.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,21 +20,19 @@ namespace corvane {
 // The contract of a sports data service. A provider is an actor: it keeps its
 // state on a strand of its own and serves one asynchronous call at a time.
 //
-// The plain reads (id to requests()) are fixed for the provider's life and may be
-// called from any thread without waiting. The four operations are coroutines that
-// may fail with SourceError (or whatever else the provider throws, or
-// CancellationError); each is implemented by every provider, and callers check
-// `capabilities()` before calling one. Arguments are taken by value so that a call
-// owns them across its suspensions.
+// The plain reads (identity() to requests()) are fixed for the provider's life
+// and may be called from any thread without waiting. The four operations are
+// coroutines that may fail with SourceError (or whatever else the provider
+// throws, or CancellationError); each is implemented by every provider, and
+// callers check the identity's capabilities before calling one. Arguments are
+// taken by value so that a call owns them across its suspensions.
 class ScoreProvider {
 public:
     virtual ~ScoreProvider() = default;
 
-    virtual SourceID id() const = 0;
-    virtual std::set<Sport> sports() const = 0;
-    virtual ProviderCapabilities capabilities() const = 0;
-    virtual RateLimit rateLimit() const = 0;
-    virtual std::optional<Attribution> attribution() const = 0;
+    // Who the provider is: id, sports, capabilities, rate limit and credit. The
+    // reference stays valid for the provider's life.
+    virtual const ProviderIdentity& identity() const = 0;
     // The shared sports cadence unless the provider needs its own.
     virtual PollPolicy pollPolicy() const { return sportsPollPolicy(); }
     // The requests one fetch of `kind` costs the service; 1 unless the provider says otherwise.

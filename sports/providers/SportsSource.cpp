@@ -18,7 +18,7 @@ SportsSource::SportsSource(ScoreProviderPtr provider, std::vector<Follow> follow
 }
 
 std::set<FetchKind> SportsSource::kinds() const {
-    const ProviderCapabilities capabilities = m_provider->capabilities();
+    const ProviderCapabilities capabilities = m_provider->identity().capabilities;
     std::set<FetchKind> kinds;
     if (capabilities.contains(ProviderCapabilities::live))
         kinds.insert(FetchKind::live);
@@ -40,7 +40,7 @@ int64_t SportsSource::cost(const FetchPlan& plan) const {
 }
 
 Task<std::vector<LiveItemPtr>> SportsSource::fetch(FetchPlan plan) const {
-    const ProviderCapabilities capabilities = m_provider->capabilities();
+    const ProviderCapabilities capabilities = m_provider->identity().capabilities;
     std::vector<LiveItemPtr> items;
     // One call at a time, in this order; an exception leaves at once and takes the
     // items gathered so far with it.

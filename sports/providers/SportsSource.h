@@ -28,9 +28,9 @@ public:
     const ScoreProviderPtr& provider() const { return m_provider; }
     const std::vector<Follow>& follows() const { return m_follows; }
 
-    SourceID id() const override { return m_provider->id(); }
-    RateLimit rateLimit() const override { return m_provider->rateLimit(); }
-    std::optional<Attribution> attribution() const override { return m_provider->attribution(); }
+    SourceID id() const override { return m_provider->identity().id; }
+    RateLimit rateLimit() const override { return m_provider->identity().rateLimit; }
+    std::optional<Attribution> attribution() const override { return m_provider->identity().attribution; }
     std::set<FetchKind> kinds() const override;
     PollPolicy pollPolicy() const override { return m_provider->pollPolicy(); }
     int64_t cost(const FetchPlan& plan) const override;

@@ -12,9 +12,22 @@ namespace corvane {
 
 namespace {
 
-ItemChange makeChange(const std::string& id, const ChangeKind& kind, bool isMajor, std::string title,
-                      std::string summary) {
-    return ItemChange{id, kind, isMajor, std::move(title), std::move(summary)};
+ItemChange majorChange(const std::string& id, const ChangeKind& kind, std::string title,
+                       std::string summary) {
+    return ItemChange{.itemID = id,
+                      .kind = kind,
+                      .isMajor = true,
+                      .title = std::move(title),
+                      .summary = std::move(summary)};
+}
+
+ItemChange minorChange(const std::string& id, const ChangeKind& kind, std::string title,
+                       std::string summary) {
+    return ItemChange{.itemID = id,
+                      .kind = kind,
+                      .isMajor = false,
+                      .title = std::move(title),
+                      .summary = std::move(summary)};
 }
 
 // The code of the event's participant at `place`, when there is one.
@@ -43,8 +56,8 @@ std::vector<ItemChange> SportChangeRules::cricket(const CricketScore& older, con
                                                   const std::string& id) {
     if (newer.innings.size() > older.innings.size()) {
         // A new innings outweighs whatever else the same update brought.
-        return {makeChange(id, changeKind::inningsChange, false, "INNINGS",
-                           newer.innings.back().team + " innings under way")};
+        return {minorChange(id, changeKind::inningsChange, "INNINGS",
+                            newer.innings.back().team + " innings under way")};
     }
     if (newer.innings.size() < older.innings.size() || newer.innings.empty())
         return {};
@@ -57,7 +70,7 @@ std::vector<ItemChange> SportChangeRules::cricket(const CricketScore& older, con
     const std::string scoreLine = now.team + " " + now.scoreText();
     if (now.wickets > was.wickets)
         changes.push_back(
-            makeChange(id, changeKind::wicket, true, "WICKET", newer.lastWicket.value_or(scoreLine)));
+            majorChange(id, changeKind::wicket, "WICKET", newer.lastWicket.value_or(scoreLine)));
 
     // Only batters named in both versions count; each count must be known on both
     // sides. Whether any count rose is all that matters, so nothing is summed.
@@ -77,7 +90,7 @@ std::vector<ItemChange> SportChangeRules::cricket(const CricketScore& older, con
         four = four || rose(before->fours, batter.fours);
     }
     if (six || four)
-        changes.push_back(makeChange(id, changeKind::boundary, false, six ? "SIX" : "FOUR", scoreLine));
+        changes.push_back(minorChange(id, changeKind::boundary, six ? "SIX" : "FOUR", scoreLine));
     return changes;
 }
 
@@ -94,8 +107,8 @@ std::vector<ItemChange> SportChangeRules::tennis(const TennisScore& older, const
         const int64_t loserGames = second ? set.a : set.b;
         const std::string games = formatInteger(winnerGames) + "-" + formatInteger(loserGames);
         changes.push_back(
-            makeChange(event.id, changeKind::setWon, true, "SET",
-                       name + " wins set " + formatInteger(static_cast<int64_t>(i) + 1) + " " + games));
+            majorChange(event.id, changeKind::setWon, "SET",
+                        name + " wins set " + formatInteger(static_cast<int64_t>(i) + 1) + " " + games));
     }
 
     // isBreakPoint also refuses a tiebreak, a missing server, a server other than 0
@@ -106,8 +119,8 @@ std::vector<ItemChange> SportChangeRules::tennis(const TennisScore& older, const
         // A break point that stands on in the same game was reported when it arose.
         if (!(sameGame && older.isBreakPoint())) {
             const int64_t receiver = 1 - *newer.server;
-            changes.push_back(makeChange(event.id, changeKind::breakPoint, false, "BREAK POINT",
-                                         codeAt(event, receiver).value_or("Receiver")));
+            changes.push_back(minorChange(event.id, changeKind::breakPoint, "BREAK POINT",
+                                          codeAt(event, receiver).value_or("Receiver")));
         }
     }
     return changes;
@@ -121,8 +134,7 @@ std::vector<ItemChange> SportChangeRules::race(const RaceScore& older, const Rac
     const std::string& now = newer.order.front().driver;
     if (was == now)
         return {};
-    return {
-        makeChange(id, changeKind::leadChange, false, "LEAD CHANGE", now + " takes the lead from " + was)};
+    return {minorChange(id, changeKind::leadChange, "LEAD CHANGE", now + " takes the lead from " + was)};
 }
 
 std::vector<ItemChange> SportChangeRules::football(const FootballScore& older, const FootballScore& newer,
@@ -133,8 +145,8 @@ std::vector<ItemChange> SportChangeRules::football(const FootballScore& older, c
     // side then, with the score that stands.
     const int64_t place = newer.home > older.home ? 0 : 1;
     const std::string scorer = codeAt(event, place).value_or("");
-    return {makeChange(event.id, changeKind::goal, false, "GOAL",
-                       scorer + " " + formatInteger(newer.home) + "-" + formatInteger(newer.away))};
+    return {minorChange(event.id, changeKind::goal, "GOAL",
+                        scorer + " " + formatInteger(newer.home) + "-" + formatInteger(newer.away))};
 }
 
 std::vector<ItemChange> SportChangeRules::changes(const Standings& from, const Standings& to) {
@@ -154,8 +166,8 @@ std::vector<ItemChange> SportChangeRules::changes(const Standings& from, const S
     }
     if (!best)
         return {};
-    return {makeChange(to.id, changeKind::standingsMove, false, "STANDINGS",
-                       best->code + " moves to P" + formatInteger(best->position))};
+    return {minorChange(to.id, changeKind::standingsMove, "STANDINGS",
+                        best->code + " moves to P" + formatInteger(best->position))};
 }
 
 } // namespace corvane

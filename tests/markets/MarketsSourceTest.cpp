@@ -84,8 +84,8 @@ TEST(MarketsSource, PassesTheProvidersIdentityAndCadence) {
     EXPECT_EQ(source.pollPolicy(), marketsPollPolicy());
     EXPECT_EQ(source.standbyFor(), std::nullopt);
     EXPECT_EQ(provider->requestsPerFetch(), 1);
-    for (const auto& plan :
-         {FetchPlan(), FetchPlan::everything(), FetchPlan(true, false, false), FetchPlan(false, true, true)})
+    for (const auto& plan : {FetchPlan(), FetchPlan::everything(), FetchPlan{.live = true},
+                             FetchPlan{.upcoming = true, .reference = true}})
         EXPECT_EQ(source.cost(plan), 1);
     EXPECT_THROW(MarketsSource(nullptr), std::invalid_argument);
 }
@@ -95,10 +95,10 @@ TEST(MarketsSource, FetchesLiveDataOnly) {
     provider->quotes = {quote("A", 2), quote("B", 1)};
     const MarketsSource source(provider, {"A", "B"});
 
-    EXPECT_TRUE(testing::syncWait(source.fetch(FetchPlan(false, true, true))).empty());
+    EXPECT_TRUE(testing::syncWait(source.fetch(FetchPlan{.upcoming = true, .reference = true})).empty());
     EXPECT_TRUE(provider->asked().empty());
 
-    const auto items = testing::syncWait(source.fetch(FetchPlan(true, false, false)));
+    const auto items = testing::syncWait(source.fetch(FetchPlan{.live = true}));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_TRUE(items[0]->isEqual(quote("A", 2)));
     EXPECT_TRUE(items[1]->isEqual(quote("B", 1)));

@@ -248,7 +248,11 @@ TEST(Quote, PriceMoveChangeNamesTheItemAndItsPrice) {
     after.price = 431.25; // +1.47 %
     const auto changes = Quote(after).changesSinceAny(Quote(before));
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0], (ItemChange{"upstox:ITC", "market.price-move", false, "UP 1%", "ITC 431.25"}));
+    EXPECT_EQ(changes[0], (ItemChange{.itemID = "upstox:ITC",
+                                      .kind = "market.price-move",
+                                      .isMajor = false,
+                                      .title = "UP 1%",
+                                      .summary = "ITC 431.25"}));
 
     // The summary's price is machine-formatted: no grouping, a point.
     auto nifty = itc();

@@ -6,7 +6,14 @@ FakeScoreProvider::FakeScoreProvider()
     : FakeScoreProvider(Settings{}) {}
 
 FakeScoreProvider::FakeScoreProvider(Settings settings)
-    : m_settings(std::move(settings)) {}
+    : m_settings(std::move(settings))
+    , m_identity{
+          .id = m_settings.id,
+          .sports = m_settings.sports,
+          .capabilities = m_settings.capabilities,
+          .rateLimit = m_settings.rateLimit,
+          .attribution = m_settings.attribution,
+      } {}
 
 void FakeScoreProvider::setLive(std::vector<SportEvent> events) {
     std::lock_guard lock(m_mutex);

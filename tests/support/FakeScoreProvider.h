@@ -56,11 +56,8 @@ public:
     std::vector<Call> calls() const;
     std::vector<Operation> operations() const;
 
-    SourceID id() const override { return m_settings.id; }
-    std::set<Sport> sports() const override { return m_settings.sports; }
-    ProviderCapabilities capabilities() const override { return m_settings.capabilities; }
-    RateLimit rateLimit() const override { return m_settings.rateLimit; }
-    std::optional<Attribution> attribution() const override { return m_settings.attribution; }
+    // The id, sports, capabilities, rate limit and attribution of the settings.
+    const ProviderIdentity& identity() const override { return m_identity; }
     PollPolicy pollPolicy() const override;
     int64_t requests(FetchKind kind) const override;
 
@@ -76,6 +73,7 @@ private:
     void throwIfFailing(Operation operation) const;
 
     const Settings m_settings;
+    const ProviderIdentity m_identity;
     mutable std::mutex m_mutex;
     std::vector<SportEvent> m_live;
     std::vector<SportEvent> m_upcoming;

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -227,19 +226,6 @@ struct EnumRawValues<Apify::Status::State> {
         std::pair{Apify::Status::State::finished, std::string_view("finished")},
         std::pair{Apify::Status::State::abandoned, std::string_view("abandoned")},
     };
-};
-
-template <class T, class... Types>
-concept OneOfTypes = (std::is_same_v<T, Types> || ...);
-
-// The snapshot's records are only read, never written.
-template <class T>
-requires OneOfTypes<T, Apify::Header, Apify::Source, Apify::Status, Apify::Participant, Apify::Cricket,
-                    Apify::Cricket::Innings, Apify::Cricket::Batter, Apify::Cricket::Bowler, Apify::Tennis,
-                    Apify::Football, Apify::Score, Apify::Event, Apify::Table, Apify::Table::Row,
-                    Apify::Snapshot>
-struct JsonCoding<T> {
-    static T decode(const JsonValue& value) { return T::fromJson(value); }
 };
 
 } // namespace corvane

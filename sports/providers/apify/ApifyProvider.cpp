@@ -3,8 +3,8 @@
 #include "BuildSettings.h"
 #include "engine/async/SharedFlight.h"
 #include "engine/http/SourceError.h"
-#include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/apify/ApifyMapper.h"
+#include "sports/providers/apify/ApifyPollPolicy.h"
 
 #include <asio/bind_executor.hpp>
 
@@ -16,12 +16,6 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view storesPath = "/v2/key-value-stores/";
-
-std::string_view withoutTrailingSlash(std::string_view base) {
-    if (!base.empty() && base.back() == '/')
-        base.remove_suffix(1);
-    return base;
-}
 
 // Whether something obtained `age` seconds ago may still stand in for a new
 // download. A negative age means the clock was set back: nothing then says how
@@ -87,14 +81,14 @@ struct ApifyProvider::State {
 std::vector<Url> ApifyProvider::snapshotURLs(std::string_view hostBase, std::string_view storeBase,
                                              std::string_view storeID) {
     std::vector<Url> urls;
-    auto add = [&urls](const std::string& text) {
-        if (auto url = Url::parse(text))
+    auto add = [&urls](std::optional<Url> url) {
+        if (url)
             urls.push_back(std::move(*url));
     };
     if (!hostBase.empty())
-        add(std::string(withoutTrailingSlash(hostBase)) + std::string(hostPath));
-    add(std::string(withoutTrailingSlash(storeBase)) + std::string(storesPath) + percentEncode(storeID) +
-        std::string(storeRecordsPath));
+        add(Url::joined(hostBase, hostPath));
+    add(Url::joined(storeBase,
+                    std::string(storesPath) + percentEncode(storeID) + std::string(storeRecordsPath)));
     return urls;
 }
 
@@ -104,7 +98,8 @@ const std::vector<Url>& ApifyProvider::snapshotURLs() {
     return urls;
 }
 
-ApifyProvider::ApifyProvider(std::shared_ptr<HTTPTransport> transport, Clock now, std::vector<Url> addresses)
+ApifyProvider::ApifyProvider(std::shared_ptr<HTTPTransport> transport, NowFunction now,
+                             std::vector<Url> addresses)
     : m_http(std::move(transport), now)
     , m_now(std::move(now))
     , m_addresses(std::move(addresses))
@@ -114,20 +109,8 @@ ApifyProvider::ApifyProvider(std::shared_ptr<HTTPTransport> transport, Clock now
 // A download in flight is left to end on its own; it holds the state weakly.
 ApifyProvider::~ApifyProvider() = default;
 
-SourceID ApifyProvider::id() const {
-    return ProviderIdentity::apify().id;
-}
-std::set<Sport> ApifyProvider::sports() const {
-    return ProviderIdentity::apify().sports;
-}
-ProviderCapabilities ApifyProvider::capabilities() const {
-    return ProviderIdentity::apify().capabilities;
-}
-RateLimit ApifyProvider::rateLimit() const {
-    return ProviderIdentity::apify().rateLimit;
-}
-std::optional<Attribution> ApifyProvider::attribution() const {
-    return ProviderIdentity::apify().attribution;
+const ProviderIdentity& ApifyProvider::identity() const {
+    return ProviderIdentity::apify();
 }
 PollPolicy ApifyProvider::pollPolicy() const {
     return apifyPollPolicy();
@@ -188,7 +171,7 @@ Task<std::optional<ScoresFeedStatus>> ApifyProvider::statusOnStrand() {
 
 bool ApifyProvider::wants(const std::vector<Follow>& follows) {
     std::set<Sport> followed;
-    for (Sport sport : sports())
+    for (Sport sport : identity().sports)
         if (Follow::covers(sport, follows))
             followed.insert(sport);
     m_state->followed = std::move(followed);

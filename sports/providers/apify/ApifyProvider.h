@@ -10,7 +10,6 @@
 #include "sports/providers/apify/ApifyJson.h"
 #include "sports/providers/apify/ScoresFeedStatus.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,8 +38,6 @@ namespace corvane {
 // a document that does not read; when every address fails, with the last one's.
 class ApifyProvider final : public ScoreProvider {
 public:
-    using Clock = std::function<Instant()>;
-
     // How long a snapshot is reused and a failure replayed, in seconds.
     static constexpr double minimumGap = 120;
     // Where the snapshot lies on the maker's own host, and under the key-value store.
@@ -57,15 +54,13 @@ public:
 
     // `now` must be safe to call from any thread. Throws std::invalid_argument when
     // the transport or the clock is missing.
-    ApifyProvider(std::shared_ptr<HTTPTransport> transport, Clock now,
+    ApifyProvider(std::shared_ptr<HTTPTransport> transport, NowFunction now,
                   std::vector<Url> addresses = snapshotURLs());
     ~ApifyProvider() override;
 
-    SourceID id() const override;
-    std::set<Sport> sports() const override;
-    ProviderCapabilities capabilities() const override;
-    RateLimit rateLimit() const override;
-    std::optional<Attribution> attribution() const override;
+    // ProviderIdentity::apify().
+    const ProviderIdentity& identity() const override;
+    // apifyPollPolicy().
     PollPolicy pollPolicy() const override;
 
     const std::vector<Url>& addresses() const { return m_addresses; }
@@ -103,7 +98,7 @@ private:
     Task<SnapshotPtr> current();
 
     HTTPClient m_http;
-    Clock m_now;
+    NowFunction m_now;
     std::vector<Url> m_addresses;
     Executor m_strand;
     // Touched only on m_strand. Shared so that a download ending after the

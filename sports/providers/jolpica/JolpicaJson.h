@@ -3,7 +3,6 @@
 #include "engine/base/Json.h"
 #include "engine/base/LossyArray.h"
 
-#include <concepts>
 #include <optional>
 #include <string>
 
@@ -152,23 +151,6 @@ struct Jolpica {
 
         static Response fromJson(const JsonValue& value);
     };
-};
-
-// The records are decoded only, so they have no toJson.
-template <class T>
-concept JolpicaRecord = (std::same_as<T, Jolpica::Constructor> || std::same_as<T, Jolpica::Driver> ||
-                         std::same_as<T, Jolpica::DriverStanding> ||
-                         std::same_as<T, Jolpica::ConstructorStanding> ||
-                         std::same_as<T, Jolpica::StandingsList> ||
-                         std::same_as<T, Jolpica::StandingsTable> || std::same_as<T, Jolpica::Session> ||
-                         std::same_as<T, Jolpica::Circuit> || std::same_as<T, Jolpica::Circuit::Location> ||
-                         std::same_as<T, Jolpica::Result> || std::same_as<T, Jolpica::Result::RaceTime> ||
-                         std::same_as<T, Jolpica::Race> || std::same_as<T, Jolpica::RaceTable> ||
-                         std::same_as<T, Jolpica::Response> || std::same_as<T, Jolpica::Response::Body>);
-
-template <JolpicaRecord T>
-struct JsonCoding<T> {
-    static T decode(const JsonValue& value) { return T::fromJson(value); }
 };
 
 } // namespace corvane

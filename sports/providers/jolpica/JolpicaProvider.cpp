@@ -1,68 +1,30 @@
 #include "sports/providers/jolpica/JolpicaProvider.h"
 
 #include "BuildSettings.h"
-#include "engine/async/SystemClock.h"
+#include "engine/base/TrimBlanks.h"
 #include "engine/base/Url.h"
 #include "engine/http/SourceError.h"
 #include "sports/catalog/FollowCatalog.h"
-#include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/jolpica/JolpicaMapper.h"
+#include "sports/providers/jolpica/JolpicaPollPolicy.h"
 
 #include <stdexcept>
 
 namespace corvane {
 
-namespace {
-
-std::string_view trimmedOfBlanks(std::string_view text) {
-    constexpr std::string_view blanks = " \t";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace
-
-JolpicaProvider::JolpicaProvider(std::shared_ptr<HTTPTransport> transport, Clock now, std::string apiBase)
+JolpicaProvider::JolpicaProvider(std::shared_ptr<HTTPTransport> transport, NowFunction now,
+                                 std::string apiBase)
     : m_http(std::move(transport), now)
     , m_now(std::move(now))
     , m_apiBase(std::move(apiBase))
-    , m_strand(makeStrand()) {
-    // The prefix brings its own slash.
-    while (!m_apiBase.empty() && m_apiBase.back() == '/')
-        m_apiBase.pop_back();
-}
-
-JolpicaProvider::Clock JolpicaProvider::systemNow() {
-    return [] {
-        return SystemClock().now();
-    };
-}
+    , m_strand(makeStrand()) {}
 
 std::string JolpicaProvider::defaultAPIBase() {
     return build::f1APIBase;
 }
 
-SourceID JolpicaProvider::id() const {
-    return ProviderIdentity::jolpica().id;
-}
-
-std::set<Sport> JolpicaProvider::sports() const {
-    return ProviderIdentity::jolpica().sports;
-}
-
-ProviderCapabilities JolpicaProvider::capabilities() const {
-    return ProviderIdentity::jolpica().capabilities;
-}
-
-RateLimit JolpicaProvider::rateLimit() const {
-    return ProviderIdentity::jolpica().rateLimit;
-}
-
-std::optional<Attribution> JolpicaProvider::attribution() const {
-    return ProviderIdentity::jolpica().attribution;
+const ProviderIdentity& JolpicaProvider::identity() const {
+    return ProviderIdentity::jolpica();
 }
 
 PollPolicy JolpicaProvider::pollPolicy() const {
@@ -153,14 +115,14 @@ Task<std::vector<EntityResult>> JolpicaProvider::searchOnStrand(std::string quer
         const std::string body = co_await std::move(pendingBody);
         m_grid = Cached<std::vector<EntityResult>>{JolpicaMapper::entities(body), now};
     }
-    const std::string_view trimmed = trimmedOfBlanks(query);
+    const std::string_view trimmed = trimmedBlanks(query);
     if (trimmed.empty())
         co_return m_grid->value;
     co_return FollowCatalog::search(trimmed, m_grid->value);
 }
 
 Task<std::string> JolpicaProvider::get(std::string path) {
-    const auto url = Url::parse(m_apiBase + std::string(pathPrefix) + path);
+    const auto url = Url::joined(m_apiBase, std::string(pathPrefix) + path);
     if (!url)
         throw SourceError::malformed("bad URL " + path);
     Task<std::string> pendingBody = m_http.get(*url);

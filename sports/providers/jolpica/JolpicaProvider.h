@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/async/Async.h"
+#include "engine/async/SystemClock.h"
 #include "engine/base/Instant.h"
 #include "engine/http/HTTPClient.h"
 #include "engine/http/HTTPTransport.h"
 #include "sports/providers/ScoreProvider.h"
 #include "sports/providers/jolpica/JolpicaJson.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +30,6 @@ namespace corvane {
 // failing download fails the whole operation.
 class JolpicaProvider final : public ScoreProvider {
 public:
-    using Clock = std::function<Instant()>;
-
     // The API's documents under the base address.
     static constexpr std::string_view pathPrefix = "/ergast/f1/";
     static constexpr std::string_view calendarPath = "current/races/?limit=100";
@@ -46,18 +44,15 @@ public:
     // `apiBase` is the service's scheme, host and optional port ("https://api.example.org");
     // the documents are read under it at pathPrefix. `now` must be callable from any
     // thread. Sends nothing. Throws std::invalid_argument without a transport or clock.
-    explicit JolpicaProvider(std::shared_ptr<HTTPTransport> transport, Clock now = systemNow(),
+    explicit JolpicaProvider(std::shared_ptr<HTTPTransport> transport, NowFunction now = systemNow(),
                              std::string apiBase = defaultAPIBase());
 
-    // The wall clock, and the base address the build was configured with.
-    static Clock systemNow();
+    // The base address the build was configured with.
     static std::string defaultAPIBase();
 
-    SourceID id() const override;
-    std::set<Sport> sports() const override;
-    ProviderCapabilities capabilities() const override;
-    RateLimit rateLimit() const override;
-    std::optional<Attribution> attribution() const override;
+    // ProviderIdentity::jolpica().
+    const ProviderIdentity& identity() const override;
+    // jolpicaPollPolicy().
     PollPolicy pollPolicy() const override;
     // The most requests a fetch of `kind` sends: live 0, upcoming 2 (calendar and
     // result), reference 3 (calendar and two tables).
@@ -95,7 +90,7 @@ private:
     static bool isFresh(Instant fetchedAt, Instant now, double lifetime);
 
     HTTPClient m_http;
-    Clock m_now;
+    NowFunction m_now;
     std::string m_apiBase;
     Executor m_strand;
     std::optional<Cached<std::vector<Jolpica::Race>>> m_calendar; // on m_strand only

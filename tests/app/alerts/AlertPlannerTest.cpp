@@ -23,10 +23,24 @@ TickerItem item(const std::string& id, const std::string& label = "IND v AUS",
     return out;
 }
 
-ItemChange change(const std::string& itemID, const ChangeKind& kind, bool isMajor = false,
-                  std::optional<std::string> title = std::nullopt,
-                  std::optional<std::string> summary = std::nullopt) {
-    return ItemChange{itemID, kind, isMajor, std::move(title), std::move(summary)};
+ItemChange minorChange(const std::string& itemID, const ChangeKind& kind,
+                       std::optional<std::string> title = std::nullopt,
+                       std::optional<std::string> summary = std::nullopt) {
+    return ItemChange{.itemID = itemID,
+                      .kind = kind,
+                      .isMajor = false,
+                      .title = std::move(title),
+                      .summary = std::move(summary)};
+}
+
+ItemChange majorChange(const std::string& itemID, const ChangeKind& kind,
+                       std::optional<std::string> title = std::nullopt,
+                       std::optional<std::string> summary = std::nullopt) {
+    return ItemChange{.itemID = itemID,
+                      .kind = kind,
+                      .isMajor = true,
+                      .title = std::move(title),
+                      .summary = std::move(summary)};
 }
 
 std::vector<std::string> threads(const std::vector<AlertNote>& notes) {
@@ -61,9 +75,10 @@ TEST_F(AlertPlannerTest, EachItemStaysQuietForAMinuteAfterItsNote) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         AlertPlanner planner;
-        ASSERT_EQ(planner.notes({change("a", changeKind::wicket)}, items, every, t0).size(), 1u);
-        const auto again = planner.notes({change("a", changeKind::goal), change("b", changeKind::goal)},
-                                         items, every, t0 + row.later);
+        ASSERT_EQ(planner.notes({minorChange("a", changeKind::wicket)}, items, every, t0).size(), 1u);
+        const auto again =
+            planner.notes({minorChange("a", changeKind::goal), minorChange("b", changeKind::goal)}, items,
+                          every, t0 + row.later);
         const std::vector<std::string> expected =
             row.notesAgain ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"b"};
         EXPECT_EQ(threads(again), expected);
@@ -72,17 +87,17 @@ TEST_F(AlertPlannerTest, EachItemStaysQuietForAMinuteAfterItsNote) {
 }
 
 TEST_F(AlertPlannerTest, PrunesOnEveryCallEvenWithoutNotes) {
-    planner.notes({change("a", changeKind::wicket)}, items, every, t0);
-    planner.notes({change("b", changeKind::wicket)}, items, every, t0 + 30);
+    planner.notes({minorChange("a", changeKind::wicket)}, items, every, t0);
+    planner.notes({minorChange("b", changeKind::wicket)}, items, every, t0 + 30);
     ASSERT_EQ(planner.lastSent.size(), 2u);
 
     // Nothing chosen: no note, but "a" (60 s old) is forgotten and "b" (30 s) kept.
-    EXPECT_TRUE(planner.notes({change("c", changeKind::wicket)}, items, {}, t0 + 60).empty());
+    EXPECT_TRUE(planner.notes({minorChange("c", changeKind::wicket)}, items, {}, t0 + 60).empty());
     EXPECT_EQ(planner.lastSent, (std::map<std::string, Instant>{{"b", t0 + 30}}));
 
     // No change of a chosen kind at all.
     EXPECT_TRUE(
-        planner.notes({change("c", changeKind::boundary)}, items, {changeKind::goal}, t0 + 90).empty());
+        planner.notes({minorChange("c", changeKind::boundary)}, items, {changeKind::goal}, t0 + 90).empty());
     EXPECT_TRUE(planner.lastSent.empty());
 }
 
@@ -96,29 +111,29 @@ TEST_F(AlertPlannerTest, OneNotePerItemTellingItsFirstMajorChange) {
     const std::set<ChangeKind> noWickets{changeKind::boundary, changeKind::goal, ChangeKind::finished};
     const Row rows[] = {
         {"minor then major",
-         {change("a", changeKind::boundary, false, "FOUR"), change("a", changeKind::wicket, true, "WICKET")},
+         {minorChange("a", changeKind::boundary, "FOUR"), majorChange("a", changeKind::wicket, "WICKET")},
          every,
          {"Wicket"}},
         {"both minor: the first",
-         {change("a", changeKind::boundary, false, "FOUR"), change("a", changeKind::boundary, false, "SIX")},
+         {minorChange("a", changeKind::boundary, "FOUR"), minorChange("a", changeKind::boundary, "SIX")},
          every,
          {"Four"}},
         {"both major: the first",
-         {change("a", changeKind::wicket, true, "WICKET"), change("a", ChangeKind::finished, true, "RESULT")},
+         {majorChange("a", changeKind::wicket, "WICKET"), majorChange("a", ChangeKind::finished, "RESULT")},
          every,
          {"Wicket"}},
         {"a major change of a kind not chosen is not told",
-         {change("a", changeKind::boundary, false, "FOUR"), change("a", changeKind::wicket, true, "WICKET")},
+         {minorChange("a", changeKind::boundary, "FOUR"), majorChange("a", changeKind::wicket, "WICKET")},
          noWickets,
          {"Four"}},
         {"items in the order of their first kept change",
-         {change("b", changeKind::wicket, false, "B1"), change("a", changeKind::goal, false, "A1"),
-          change("b", changeKind::goal, true, "B2")},
+         {minorChange("b", changeKind::wicket, "B1"), minorChange("a", changeKind::goal, "A1"),
+          majorChange("b", changeKind::goal, "B2")},
          every,
          {"B2", "A1"}},
         {"an item not shown gives nothing, its later changes neither",
-         {change("x", changeKind::wicket, true, "X1"), change("a", changeKind::goal, false, "A1"),
-          change("x", changeKind::goal, true, "X2")},
+         {majorChange("x", changeKind::wicket, "X1"), minorChange("a", changeKind::goal, "A1"),
+          majorChange("x", changeKind::goal, "X2")},
          every,
          {"A1"}},
     };
@@ -140,13 +155,13 @@ TEST_F(AlertPlannerTest, TitleIsTheWordAndTheItemLabel) {
         const char* title;
     };
     const Row rows[] = {
-        {"start without a title", change("a", ChangeKind::started), "Under way · IND v AUS"},
-        {"result without a title", change("a", ChangeKind::finished), "Result · IND v AUS"},
-        {"any other kind without a title", change("a", changeKind::goal), "Update · IND v AUS"},
-        {"title in capitals", change("a", changeKind::leadChange, false, "LEAD CHANGE"),
+        {"start without a title", minorChange("a", ChangeKind::started), "Under way · IND v AUS"},
+        {"result without a title", minorChange("a", ChangeKind::finished), "Result · IND v AUS"},
+        {"any other kind without a title", minorChange("a", changeKind::goal), "Update · IND v AUS"},
+        {"title in capitals", minorChange("a", changeKind::leadChange, "LEAD CHANGE"),
          "Lead Change · IND v AUS"},
-        {"price move", change("a", changeKind::priceMove, false, "UP 2%"), "Up 2% · IND v AUS"},
-        {"a title wins over the kind's word", change("a", ChangeKind::finished, false, "full TIME"),
+        {"price move", minorChange("a", changeKind::priceMove, "UP 2%"), "Up 2% · IND v AUS"},
+        {"a title wins over the kind's word", minorChange("a", ChangeKind::finished, "full TIME"),
          "Full Time · IND v AUS"},
     };
     for (const auto& row : rows) {
@@ -182,7 +197,7 @@ TEST_F(AlertPlannerTest, BodyIsTheSummaryWithTheValueUnlessItNamesIt) {
         shown.text.line = {{"IND v AUS ", E::primary}, {row.value, E::secondary}};
         shown.dot = StatusDot::live; // the dot is the strip's, never the note's
         EXPECT_EQ(
-            AlertPlanner::note(change("a", changeKind::wicket, true, "WICKET", row.summary), shown, t0).body,
+            AlertPlanner::note(majorChange("a", changeKind::wicket, "WICKET", row.summary), shown, t0).body,
             row.body);
     }
 }
@@ -197,13 +212,14 @@ TEST_F(AlertPlannerTest, NoteIdIsTheItemAndTheWholeSecondsOfThePlanningTime) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
-        const auto note = AlertPlanner::note(change("a", changeKind::goal), items[0], Instant(row.seconds));
+        const auto note =
+            AlertPlanner::note(minorChange("a", changeKind::goal), items[0], Instant(row.seconds));
         EXPECT_EQ(note.id, row.id);
     }
 
     auto unlinked = item("b");
     unlinked.link.reset();
-    const auto notes = planner.notes({change("a", changeKind::goal), change("b", changeKind::goal)},
+    const auto notes = planner.notes({minorChange("a", changeKind::goal), minorChange("b", changeKind::goal)},
                                      {items[0], unlinked}, every, Instant(1234.5));
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0], (AlertNote{"a@1234", "Update · IND v AUS", "245/3", "a",

@@ -23,6 +23,9 @@ TEST(SystemClock, NowIsTheWallClock) {
     const double unix =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(clock.now().unixTime(), unix, 5.0);
+    const NowFunction now = systemNow();
+    ASSERT_TRUE(now);
+    EXPECT_NEAR(now().unixTime(), unix, 5.0);
 }
 
 TEST(SystemClock, ToleranceIsATenthWithAFloor) {

@@ -32,6 +32,24 @@ struct Document {
     Json toJson() const { return Json{{"events", corvane::toJson(events)}}; }
 };
 
+// A service's answer: read, never written, so it has no toJson.
+struct Answer {
+    std::vector<Inner> items;
+    std::optional<Inner> first;
+
+    static Answer fromJson(const JsonValue& value) {
+        return Answer{value.get<std::vector<Inner>>("items"), value.getOptional<Inner>("first")};
+    }
+};
+
+template <class T>
+concept Encodable = requires(const T& value) {
+    JsonCoding<T>::encode(value);
+};
+
+static_assert(Encodable<Inner> && Encodable<std::vector<Inner>>);
+static_assert(!Encodable<Answer>);
+
 std::string decodeFailure(std::string_view bytes) {
     try {
         decodeJson<Document>(bytes);
@@ -85,6 +103,30 @@ TEST(Json, IntegersAreWholeNumbersInRange) {
         EXPECT_THROW(read(bad), DecodeError);
     }
     EXPECT_THROW(decodeJson<int32_t>("3000000000"), DecodeError);
+
+    // The refused number is written out in plain decimals.
+    const auto detail = [&](const char* json) -> std::string {
+        try {
+            read(json);
+        } catch (const DecodeError& error) {
+            return error.detail();
+        }
+        return "decoded";
+    };
+    EXPECT_EQ(detail("42.5"), "Parsed JSON number 42.5 is not a whole number in range.");
+    EXPECT_EQ(detail("1e19"), "Parsed JSON number 10000000000000000000.0 is not a whole number in range.");
+    EXPECT_EQ(detail("0.0001"), "Parsed JSON number 0.0001 is not a whole number in range.");
+}
+
+TEST(Json, ARecordWithOnlyFromJsonIsRead) {
+    const auto answer = decodeJson<std::vector<Answer>>(
+        R"([{"items":[{"id":"a","count":2},{"id":"b"}],"first":{"id":"a"}},{"items":[],"first":null}])");
+    ASSERT_EQ(answer.size(), 2u);
+    EXPECT_EQ(answer[0].items, (std::vector<Inner>{{"a", 2}, {"b", std::nullopt}}));
+    EXPECT_EQ(answer[0].first, (Inner{"a", std::nullopt}));
+    EXPECT_TRUE(answer[1].items.empty());
+    EXPECT_FALSE(answer[1].first);
+    EXPECT_THROW(decodeJson<Answer>(R"({"first":{"id":"a"}})"), DecodeError);
 }
 
 TEST(Json, NeverCoercesBetweenKinds) {

@@ -26,6 +26,42 @@ TEST(Numbers, FixedTextsIgnoreTheProcessLocale) {
     EXPECT_EQ(formatShortest(0.5), "0.5");
 }
 
+TEST(Numbers, ShortestTextsAreDecimalsWithAFractionAndNoExponent) {
+    testing::ProcessLocaleGuard german("de_DE.UTF-8");
+    struct Row {
+        double value;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {30, "30.0"},
+        {100000, "100000.0"},
+        {1e20, "100000000000000000000.0"},
+        {0.0001, "0.0001"},
+        {1.5e-7, "0.00000015"},
+        {-2.5, "-2.5"},
+        {-0.0, "-0.0"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {123456789.125, "123456789.125"},
+        {std::nan(""), "nan"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expected);
+        EXPECT_EQ(formatShortest(row.value), row.expected);
+    }
+
+    // The extremes are written out in full and still read back exactly.
+    for (double extreme : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(), 1e-300, 12345.678e200}) {
+        SCOPED_TRACE(extreme);
+        const std::string text = formatShortest(extreme);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
+        EXPECT_EQ(parseDecimal(text), extreme);
+    }
+    EXPECT_EQ(formatShortest(std::numeric_limits<double>::max()).size(), 311u);
+    EXPECT_EQ(formatShortest(std::numeric_limits<double>::denorm_min()).size(), 326u);
+}
+
 TEST(Numbers, SaturatingConversion) {
     struct Row {
         double value;

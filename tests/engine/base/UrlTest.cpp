@@ -58,6 +58,30 @@ TEST(Url, Components) {
     EXPECT_EQ(bare->query(), std::nullopt);
 }
 
+TEST(Url, JoinsABaseAddressAndAPath) {
+    struct Row {
+        const char* base;
+        const char* path;
+        std::optional<std::string> expected;
+    };
+    const Row rows[] = {
+        {"https://api.example.org", "/v2/status", "https://api.example.org/v2/status"},
+        {"https://api.example.org/", "/v2/status", "https://api.example.org/v2/status"},
+        {"http://127.0.0.1:8080///", "/x?a=1,2", "http://127.0.0.1:8080/x?a=1,2"},
+        {"https://example.org/prefix/", "/ergast/f1/current/",
+         "https://example.org/prefix/ergast/f1/current/"},
+        {"https://api.example.org", "", "https://api.example.org"},
+        {"", "/v2/status", std::nullopt},
+        {"not a base", "/v2/status", std::nullopt},
+        {"https://api.example.org", "/a b", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.base) + " + " + row.path);
+        const auto url = Url::joined(row.base, row.path);
+        EXPECT_EQ(url ? std::optional(url->string()) : std::nullopt, row.expected);
+    }
+}
+
 TEST(Url, PercentEncodingKeepsOnlyUnreserved) {
     EXPECT_EQ(percentEncode("AZaz09-._~"), "AZaz09-._~");
     EXPECT_EQ(percentEncode("a b&c+d|e/f?g=h%"), "a%20b%26c%2Bd%7Ce%2Ff%3Fg%3Dh%25");

@@ -12,9 +12,22 @@ using Pulse = ChangeDetector::Pulse;
 
 const Instant t0(700000000);
 
-ItemChange change(const std::string& id, const char* kind, bool major, std::optional<std::string> title = {},
-                  std::optional<std::string> summary = {}) {
-    return ItemChange{id, kind, major, std::move(title), std::move(summary)};
+ItemChange majorChange(const std::string& id, const char* kind, std::optional<std::string> title = {},
+                       std::optional<std::string> summary = {}) {
+    return ItemChange{.itemID = id,
+                      .kind = kind,
+                      .isMajor = true,
+                      .title = std::move(title),
+                      .summary = std::move(summary)};
+}
+
+ItemChange minorChange(const std::string& id, const char* kind, std::optional<std::string> title = {},
+                       std::optional<std::string> summary = {}) {
+    return ItemChange{.itemID = id,
+                      .kind = kind,
+                      .isMajor = false,
+                      .title = std::move(title),
+                      .summary = std::move(summary)};
 }
 
 LiveItemPtr item(const std::string& id, std::vector<ItemChange> reported = {},
@@ -36,20 +49,20 @@ struct OtherItem : ValueLiveItem<OtherItem> {
     SourceState sourceState() const override { return "sport.live"; }
     Instant updatedAt() const override { return Instant(0); }
     ItemText text(const FormatContext&) const override { return {}; }
-    std::vector<ItemChange> changes(const OtherItem&) const { return {change(key, "other", true)}; }
+    std::vector<ItemChange> changes(const OtherItem&) const { return {majorChange(key, "other")}; }
     bool operator==(const OtherItem&) const = default;
 };
 
 TEST(ChangeDetector, TheFirstIngestIsSilent) {
     ChangeDetector detector;
-    const auto result = detector.ingest({item("a", {change("a", "football.goal", true)})}, t0, {});
+    const auto result = detector.ingest({item("a", {majorChange("a", "football.goal")})}, t0, {});
     EXPECT_TRUE(result.changes.empty());
     EXPECT_TRUE(result.pulses.empty());
     EXPECT_TRUE(detector.lastChange().empty());
     EXPECT_TRUE(detector.promotedUntil().empty());
 
     // The first ingest remembered the item: the next one compares against it.
-    const auto second = detector.ingest({item("a", {change("a", "football.goal", true)})}, t0 + 1, {});
+    const auto second = detector.ingest({item("a", {majorChange("a", "football.goal")})}, t0 + 1, {});
     EXPECT_EQ(second.changes.size(), 1u);
 }
 
@@ -83,7 +96,7 @@ TEST(ChangeDetector, StatusChangesBetweenActivities) {
             continue;
         }
         ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(changes[0], (ItemChange{"x", *row.kind, false, std::nullopt, std::nullopt}));
+        EXPECT_EQ(changes[0], (ItemChange{.itemID = "x", .kind = *row.kind, .isMajor = false}));
     }
 }
 
@@ -103,7 +116,7 @@ TEST(ChangeDetector, StatusChangesComeBeforeTheItemsOwn) {
     ChangeDetector detector;
     detector.ingest({item("m", {}, Activity::live())}, t0, {});
     const auto result = detector.ingest(
-        {item("m", {change("m", "cricket.wicket", false)}, Activity::finished(t0))}, t0 + 1, {});
+        {item("m", {minorChange("m", "cricket.wicket")}, Activity::finished(t0))}, t0 + 1, {});
     ASSERT_EQ(result.changes.size(), 2u);
     EXPECT_EQ(result.changes[0].kind, ChangeKind::finished);
     EXPECT_EQ(result.changes[1].kind, ChangeKind("cricket.wicket"));
@@ -114,9 +127,9 @@ TEST(ChangeDetector, StatusChangesComeBeforeTheItemsOwn) {
 TEST(ChangeDetector, CooldownHoldsPulsesBackButNotThePromotion) {
     ChangeDetector detector;
     const auto minor = [](const char* kind) {
-        return item("m", {change("m", kind, false)});
+        return item("m", {minorChange("m", kind)});
     };
-    const auto major = item("m", {change("m", "football.goal", true, "GOAL", "IND 1-0")});
+    const auto major = item("m", {majorChange("m", "football.goal", "GOAL", "IND 1-0")});
     detector.ingest({item("m")}, t0 - 1, {});
 
     EXPECT_EQ(detector.ingest({minor("first")}, t0, {}).pulses.size(), 1u);
@@ -154,10 +167,10 @@ TEST(ChangeDetector, ThePulseCarriesTheFirstMajorChangeElseTheFirst) {
     };
     const Row rows[] = {
         {"minor then major",
-         {change("m", "a", false), change("m", "b", true), change("m", "c", true)},
+         {minorChange("m", "a"), majorChange("m", "b"), majorChange("m", "c")},
          "b",
          true},
-        {"two minors", {change("m", "a", false), change("m", "b", false)}, "a", false},
+        {"two minors", {minorChange("m", "a"), minorChange("m", "b")}, "a", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -177,8 +190,8 @@ TEST(ChangeDetector, MutedKindsAreListedButNeitherPulseNorPromote) {
     detector.ingest({item("a"), item("b")}, t0, muted);
 
     auto result =
-        detector.ingest({item("a", {change("a", "football.goal", true)}),
-                         item("b", {change("b", "football.goal", true), change("b", "started", false)})},
+        detector.ingest({item("a", {majorChange("a", "football.goal")}),
+                         item("b", {majorChange("b", "football.goal"), minorChange("b", "started")})},
                         t0 + 1, muted);
     EXPECT_EQ(result.changes.size(), 3u);
     EXPECT_EQ(detector.lastChange().at("a"), t0 + 1);
@@ -187,8 +200,7 @@ TEST(ChangeDetector, MutedKindsAreListedButNeitherPulseNorPromote) {
     EXPECT_EQ(result.pulses, (std::vector{Pulse{"b", "started", false, std::nullopt, std::nullopt}}));
 
     // "a" raised no pulse, so nothing holds back its next unmuted change.
-    result =
-        detector.ingest({item("a", {change("a", "football.red-card", false)}), item("b")}, t0 + 2, muted);
+    result = detector.ingest({item("a", {minorChange("a", "football.red-card")}), item("b")}, t0 + 2, muted);
     ASSERT_EQ(result.pulses.size(), 1u);
     EXPECT_EQ(result.pulses[0].itemID, "a");
 }
@@ -196,25 +208,25 @@ TEST(ChangeDetector, MutedKindsAreListedButNeitherPulseNorPromote) {
 TEST(ChangeDetector, AVanishedItemIsForgottenAndComesBackAsNew) {
     ChangeDetector detector;
     detector.ingest({item("a"), item("b")}, t0, {});
-    detector.ingest({item("a", {change("a", "x", true)}), item("b")}, t0 + 1, {});
+    detector.ingest({item("a", {majorChange("a", "x")}), item("b")}, t0 + 1, {});
     ASSERT_TRUE(detector.promotedUntil().contains("a"));
 
     detector.ingest({item("b")}, t0 + 2, {});
     EXPECT_FALSE(detector.lastChange().contains("a"));
     EXPECT_FALSE(detector.promotedUntil().contains("a"));
 
-    const auto result = detector.ingest({item("a", {change("a", "x", true)}), item("b")}, t0 + 3, {});
+    const auto result = detector.ingest({item("a", {majorChange("a", "x")}), item("b")}, t0 + 3, {});
     EXPECT_TRUE(result.changes.empty());
     EXPECT_TRUE(result.pulses.empty());
     // Its last pulse went too: the next change pulses although 3 s passed.
-    EXPECT_EQ(detector.ingest({item("a", {change("a", "x", true)})}, t0 + 4, {}).pulses.size(), 1u);
+    EXPECT_EQ(detector.ingest({item("a", {majorChange("a", "x")})}, t0 + 4, {}).pulses.size(), 1u);
 }
 
 TEST(ChangeDetector, EveryChangedItemPulsesOnItsOwn) {
     ChangeDetector detector;
     detector.ingest({item("a"), item("b"), item("c")}, t0, {});
     const auto result = detector.ingest(
-        {item("a", {change("a", "x", false)}), item("b"), item("c", {change("c", "y", true)})}, t0 + 1, {});
+        {item("a", {minorChange("a", "x")}), item("b"), item("c", {majorChange("c", "y")})}, t0 + 1, {});
     ASSERT_EQ(result.pulses.size(), 2u);
     EXPECT_EQ(result.pulses[0].itemID, "a");
     EXPECT_EQ(result.pulses[1].itemID, "c");

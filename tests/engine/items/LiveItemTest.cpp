@@ -27,7 +27,7 @@ struct Match : ValueLiveItem<Match> {
     std::vector<ItemChange> changes(const Match& earlier) const {
         if (earlier.runs == runs)
             return {};
-        return {ItemChange{key, "cricket.boundary", true, "FOUR", std::nullopt}};
+        return {ItemChange{.itemID = key, .kind = "cricket.boundary", .isMajor = true, .title = "FOUR"}};
     }
     bool operator==(const Match&) const = default;
 };

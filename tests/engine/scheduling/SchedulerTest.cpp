@@ -102,8 +102,15 @@ protected:
                            std::optional<double> recomposeEvery = std::nullopt,
                            std::shared_ptr<UsageStore> usageStore = nullptr) {
         // Full jitter: a first failure backs off exactly 15 s.
-        auto scheduler = Scheduler::create(std::move(sources), mode, clock, utc(), std::move(usageStore),
-                                           recomposeEvery, [] { return 1.0; });
+        auto scheduler = Scheduler::create({
+            .sources = std::move(sources),
+            .mode = mode,
+            .clock = clock,
+            .calendar = utc(),
+            .usageStore = std::move(usageStore),
+            .recomposeEvery = recomposeEvery,
+            .jitter = [] { return 1.0; },
+        });
         scheduler->setHandler(log.handler());
         return scheduler;
     }
@@ -325,7 +332,8 @@ TEST_F(SchedulerTest, WithNoSnapshotYetTheLoopWakesEveryMinuteButEmitsNothing) {
 }
 
 TEST_F(SchedulerTest, AReportBeforeAHandlerDeliversNothingButRestartsTheQuietMinute) {
-    auto scheduler = Scheduler::create({}, RefreshMode::every5Minutes, clock, utc(), nullptr, 60);
+    auto scheduler = Scheduler::create(
+        {.mode = RefreshMode::every5Minutes, .clock = clock, .calendar = utc(), .recomposeEvery = 60});
     clock->advance(30);
     scheduler->report();
     scheduler->setHandler(log.handler());
@@ -422,7 +430,8 @@ TEST_F(SchedulerTest, ResumingAfterAPauseOfFiveSecondsOrMoreAsksForLiveDataThirt
         EXPECT_FALSE(log.waitFor(4).isPaused);
         if (row.asksOld) {
             EXPECT_EQ(log.waitFor(5).fetched, (Fetched{{"old", liveOnly}}));
-            EXPECT_EQ(old->plans(), (std::vector{FetchPlan(liveOnly), FetchPlan(liveOnly)}));
+            EXPECT_EQ(old->plans(),
+                      (std::vector{FetchPlan::covering(liveOnly), FetchPlan::covering(liveOnly)}));
         }
         ASSERT_TRUE(clock->waitForDeadlines({at(10, 0, 40)}));
         EXPECT_EQ(old->fetchCount(), row.asksOld ? 2u : 1u);
@@ -592,13 +601,18 @@ TEST_F(SchedulerTest, AHandlerThatThrowsIsLoggedAndTheLoopGoesOn) {
 
 TEST_F(SchedulerTest, RefusesSourcesItCannotKeepApart) {
     const auto a = FakeLiveSource::make({.id = "a"});
-    EXPECT_THROW(Scheduler::create({a, a}, RefreshMode::live, clock, utc(), nullptr, std::nullopt),
-                 std::invalid_argument);
-    EXPECT_THROW(Scheduler::create({nullptr}, RefreshMode::live, clock, utc(), nullptr, std::nullopt),
-                 std::invalid_argument);
-    EXPECT_THROW(Scheduler::create({a}, RefreshMode::live, nullptr, utc(), nullptr, std::nullopt),
-                 std::invalid_argument);
-    EXPECT_THROW(Scheduler::create({a}, RefreshMode::live, clock, utc(), nullptr, 0), std::invalid_argument);
+    const auto options = [&](std::vector<LiveSourcePtr> sources) {
+        return Scheduler::Options{
+            .sources = std::move(sources), .mode = RefreshMode::live, .clock = clock, .calendar = utc()};
+    };
+    EXPECT_THROW(Scheduler::create(options({a, a})), std::invalid_argument);
+    EXPECT_THROW(Scheduler::create(options({nullptr})), std::invalid_argument);
+    auto withoutClock = options({a});
+    withoutClock.clock = nullptr;
+    EXPECT_THROW(Scheduler::create(std::move(withoutClock)), std::invalid_argument);
+    auto recomposingAtOnce = options({a});
+    recomposingAtOnce.recomposeEvery = 0;
+    EXPECT_THROW(Scheduler::create(std::move(recomposingAtOnce)), std::invalid_argument);
 }
 
 TEST(SchedulerJitter, DrawsWithinZeroToOne) {

@@ -41,10 +41,11 @@ TEST(LiveSource, DefaultCostCountsTheKindsFetchedButAtLeastOne) {
     };
     const Row rows[] = {
         {"everything from a full source", std::nullopt, FetchPlan::everything(), 3},
-        {"live only", std::nullopt, FetchPlan(true, false, false), 1},
+        {"live only", std::nullopt, FetchPlan{.live = true}, 1},
         {"no flag set", std::nullopt, FetchPlan(), 1},
         {"everything from a live-only source", std::set<K>{K::live}, FetchPlan::everything(), 1},
-        {"only kinds the source lacks", std::set<K>{K::live}, FetchPlan(false, true, true), 1},
+        {"only kinds the source lacks", std::set<K>{K::live}, FetchPlan{.upcoming = true, .reference = true},
+         1},
         {"two of two", std::set<K>{K::upcoming, K::reference}, FetchPlan::everything(), 2},
     };
     for (const auto& row : rows) {
@@ -73,12 +74,13 @@ TEST(LiveSource, AttributionsCompareTextAndLink) {
 
 TEST(LiveSource, FetchPlansConvertToAndFromKinds) {
     using K = FetchKind;
-    EXPECT_EQ(FetchPlan(std::set<K>{}), FetchPlan(false, false, false));
-    EXPECT_TRUE(FetchPlan(std::set<K>{}).kinds().empty());
-    EXPECT_EQ(FetchPlan(std::set<K>{K::upcoming}).kinds(), std::set<K>{K::upcoming});
-    EXPECT_EQ(FetchPlan(std::set<K>{K::live, K::reference}), FetchPlan(true, false, true));
+    EXPECT_EQ(FetchPlan::covering(std::set<K>{}), FetchPlan{});
+    EXPECT_TRUE(FetchPlan::covering(std::set<K>{}).kinds().empty());
+    EXPECT_EQ(FetchPlan::covering(std::set<K>{K::upcoming}).kinds(), std::set<K>{K::upcoming});
+    EXPECT_EQ(FetchPlan::covering(std::set<K>{K::live, K::reference}),
+              (FetchPlan{.live = true, .reference = true}));
     EXPECT_EQ(FetchPlan::everything().kinds(), (std::set<K>{K::live, K::upcoming, K::reference}));
-    EXPECT_NE(std::hash<FetchPlan>{}(FetchPlan(true, false, false)), std::hash<FetchPlan>{}(FetchPlan()));
+    EXPECT_NE(std::hash<FetchPlan>{}(FetchPlan{.live = true}), std::hash<FetchPlan>{}(FetchPlan()));
 }
 
 } // namespace

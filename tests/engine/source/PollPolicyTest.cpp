@@ -41,6 +41,9 @@ TEST(CadenceRule, EqualCaseAndPayload) {
                                               CadenceRule::fixed(30), CadenceRule::atLeast(30)};
     EXPECT_EQ(set.size(), 3u);
     EXPECT_EQ(CadenceRule::atLeast(120).description(), "atLeast(120.0)");
+    EXPECT_EQ(CadenceRule::fixed(21600).description(), "fixed(21600.0)");
+    EXPECT_EQ(CadenceRule::fixed(1e6).description(), "fixed(1000000.0)");
+    EXPECT_EQ(CadenceRule::atLeast(0.0001).description(), "atLeast(0.0001)");
 }
 
 TEST(PollPolicy, AStateRuleOverridesTheActivity) {

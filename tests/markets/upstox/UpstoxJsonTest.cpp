@@ -25,7 +25,6 @@ TEST(UpstoxJson, ReadsThePublishedStatusAnswer) {
     const auto status =
         HTTPClient::decode<Upstox::Status>(testing::readTestData("realdata/upstox/market-status.json"));
     EXPECT_EQ(status.data.status, "NORMAL_OPEN");
-    EXPECT_EQ(Upstox::state(status.data.status), MarketState::open);
 }
 
 TEST(UpstoxJson, TheErrorEnvelopeIsNoAnswer) {
@@ -63,27 +62,7 @@ TEST(UpstoxJson, KeepsTheEntriesThatReadAndCountsTheRest) {
     }
 }
 
-TEST(UpstoxJson, StatusTextsMapExactly) {
-    struct Row {
-        const char* status;
-        std::optional<MarketState> state;
-    };
-    const Row rows[] = {
-        {"NORMAL_OPEN", MarketState::open},
-        {"PRE_OPEN_START", MarketState::preOpen},
-        {"PRE_OPEN_END", MarketState::preOpen},
-        {"NORMAL_CLOSE", MarketState::closed},
-        {"CLOSING_START", MarketState::closed},
-        {"CLOSING_END", MarketState::closed},
-        {"normal_open", std::nullopt},
-        {"NORMAL_OPEN ", std::nullopt},
-        {"HOLIDAY", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.status);
-        EXPECT_EQ(Upstox::state(row.status), row.state);
-    }
+TEST(UpstoxJson, AStatusAnswerNeedsItsStatusText) {
     for (const char* bad : {R"({"data":{}})", R"({"data":{"status":1}})", R"({"status":"NORMAL_OPEN"})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(HTTPClient::decode<Upstox::Status>(bad), SourceError);

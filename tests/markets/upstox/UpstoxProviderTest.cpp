@@ -23,9 +23,7 @@ using Reply = ScriptedTransport::Reply;
 
 constexpr const char* secret = "tok-5ecret-XYZ";
 
-std::string base() {
-    return build::marketDataBase;
-}
+constexpr const char* base = "http://market.test";
 
 // 2024-01-22 is a Monday, the 20th a Saturday.
 Instant kolkata(unsigned day, unsigned hour, unsigned minute) {
@@ -72,10 +70,11 @@ std::string statusBody(const std::string& status) {
 
 class UpstoxProviderTest : public ::testing::Test {
 protected:
-    std::shared_ptr<UpstoxProvider> makeProvider(std::vector<UpstoxInstrument> watchlist) {
+    std::shared_ptr<UpstoxProvider> makeProvider(std::vector<UpstoxInstrument> watchlist,
+                                                 std::string apiBase = base) {
         return std::make_shared<UpstoxProvider>(
             transport, MarketCalendar::india(), [this] { return Instant(clock.load()); },
-            std::move(watchlist), [box = tokens] { return supply(box); });
+            std::move(watchlist), [box = tokens] { return supply(box); }, std::move(apiBase));
     }
 
     std::vector<Quote> fetch(UpstoxProvider& provider, std::vector<std::string> symbols = {}) {
@@ -121,12 +120,13 @@ TEST_F(UpstoxProviderTest, AsksForThePricesAndTheStatusWithTheToken) {
     const HTTPRequest prices = transport->request(0);
     EXPECT_EQ(prices.method, "GET");
     EXPECT_EQ(prices.url.string(),
-              base() + "/v3/market-quote/ltp?instrument_key=NSE_INDEX%7CNifty%2050,NSE_EQ%7CINE002A01018");
+              std::string(base) +
+                  "/v3/market-quote/ltp?instrument_key=NSE_INDEX%7CNifty%2050,NSE_EQ%7CINE002A01018");
     EXPECT_EQ(prices.headers, (HTTPHeaders{{"Authorization", std::string("Bearer ") + secret},
                                            {"Accept", "application/json"}}));
     EXPECT_EQ(prices.timeout, 60);
     const HTTPRequest status = transport->request(1);
-    EXPECT_EQ(status.url.string(), base() + "/v2/market/status/NSE");
+    EXPECT_EQ(status.url.string(), std::string(base) + "/v2/market/status/NSE");
     EXPECT_EQ(status.headers, prices.headers);
 
     ASSERT_EQ(quotes.size(), 2u);
@@ -353,7 +353,7 @@ TEST_F(UpstoxProviderTest, EncodesKeysByteByByte) {
         transport->enqueue("/v2/market/status/NSE", Reply::ok(statusBody("NORMAL_OPEN")));
         const auto quotes = fetch(*provider);
         EXPECT_EQ(transport->request(0).url.string(),
-                  base() + "/v3/market-quote/ltp?instrument_key=" + row.encoded);
+                  std::string(base) + "/v3/market-quote/ltp?instrument_key=" + row.encoded);
         ASSERT_EQ(quotes.size(), 1u);
         EXPECT_EQ(quotes[0].price(), 7);
     }
@@ -441,6 +441,25 @@ TEST_F(UpstoxProviderTest, LogsUnreadablePricesAndGoesOn) {
     EXPECT_EQ(records[0].message, "Upstox: dropped 2 unreadable prices");
 }
 
+TEST_F(UpstoxProviderTest, TheBaseAddressDecidesWhereRequestsGo) {
+    EXPECT_EQ(UpstoxProvider::defaultAPIBase(), std::string(build::marketDataBase));
+
+    const auto provider = makeProvider({standard("ITC")}, "http://127.0.0.1:8080/");
+    transport->enqueue("/v3/market-quote/ltp",
+                       Reply::ok(pricesBody({{"x", entry("NSE_EQ|INE154A01025", 431.25)}})));
+    transport->enqueue("/v2/market/status/NSE", Reply::ok(statusBody("NORMAL_OPEN")));
+    EXPECT_EQ(fetch(*provider).size(), 1u);
+    ASSERT_EQ(transport->requestCount(), 2u);
+    EXPECT_EQ(transport->request(0).url.string(),
+              "http://127.0.0.1:8080/v3/market-quote/ltp?instrument_key=NSE_EQ%7CINE154A01025");
+    EXPECT_EQ(transport->request(1).url.string(), "http://127.0.0.1:8080/v2/market/status/NSE");
+
+    // A base that makes no address sends nothing, and so nowhere the token could leak.
+    EXPECT_EQ(failure(*makeProvider({standard("ITC")}, "not a base")),
+              SourceError::malformed("bad instrument keys"));
+    EXPECT_EQ(transport->requestCount(), 2u);
+}
+
 TEST_F(UpstoxProviderTest, ProviderConstantsAndItsSource) {
     const auto provider = makeProvider(UpstoxWatchlist::standard());
     EXPECT_EQ(provider->id(), SourceID("upstox"));
@@ -464,7 +483,7 @@ TEST_F(UpstoxProviderTest, FetchesThroughTheMarketsSource) {
     transport->enqueue("/v3/market-quote/ltp",
                        Reply::ok(pricesBody({{"x", entry("NSE_EQ|INE154A01025", 431.25, 425)}})));
     transport->enqueue("/v2/market/status/NSE", Reply::ok(statusBody("NORMAL_OPEN")));
-    const auto items = testing::syncWait(source.fetch(FetchPlan(true, false, false)));
+    const auto items = testing::syncWait(source.fetch(FetchPlan{.live = true}));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->id(), "upstox:ITC");
     EXPECT_EQ(items[0]->category(), ItemCategory("markets"));

@@ -91,12 +91,11 @@ TEST_F(TextRasterizerTest, TruncationEndsInAnEllipsisThatKeepsTheRunColours) {
     // No limit, or a limit the line meets exactly: the whole line.
     EXPECT_DOUBLE_EQ(TextRasterizer::render(line, 22, 2).size.width, full);
     const double exact = TextRasterizer::typographicWidth(line);
-    const RenderedText atLimit = TextRasterizer::render(line, 22, 2, exact);
+    const RenderedText atLimit = TextRasterizer::render(line, 22, 2, {.maxWidth = exact});
     EXPECT_DOUBLE_EQ(atLimit.size.width, full);
 
     // One point less: cut, never wider than the limit.
-    const RenderedText cut =
-        TextRasterizer::render(line, 22, 2, exact - 1, std::nullopt, std::nullopt, false);
+    const RenderedText cut = TextRasterizer::render(line, 22, 2, {.maxWidth = exact - 1, .opaque = false});
     EXPECT_LE(cut.size.width, std::ceil((exact - 1) * 2) / 2);
     EXPECT_GT(cut.size.width, exact - 20);
 
@@ -104,7 +103,7 @@ TEST_F(TextRasterizerTest, TruncationEndsInAnEllipsisThatKeepsTheRunColours) {
     // the ellipsis is grey, not red.
     const double upToRed = TextRasterizer::typographicWidth({line[0], line[1], {"ne", E::negative}});
     const RenderedText short_ =
-        TextRasterizer::render(line, 22, 2, upToRed + 12, std::nullopt, std::nullopt, false);
+        TextRasterizer::render(line, 22, 2, {.maxWidth = upToRed + 12, .opaque = false});
     const Image& image = *short_.image;
     const double ellipsisWidth = TextRasterizer::typographicWidth({{"\u2026", E::primary}});
     const int ellipsisStart = static_cast<int>((short_.size.width - ellipsisWidth) * 2);
@@ -142,7 +141,7 @@ TEST_F(TextRasterizerTest, TruncationEndsInAnEllipsisThatKeepsTheRunColours) {
     EXPECT_EQ(short_.brightImage->width(), image.width());
 
     // A limit narrower than the ellipsis cannot be met: the whole line is drawn.
-    EXPECT_DOUBLE_EQ(TextRasterizer::render(line, 22, 2, 2.0).size.width, full);
+    EXPECT_DOUBLE_EQ(TextRasterizer::render(line, 22, 2, {.maxWidth = 2.0}).size.width, full);
 }
 
 TEST_F(TextRasterizerTest, BrightImageBrightensOnlySecondaryRuns) {
@@ -160,12 +159,11 @@ TEST_F(TextRasterizerTest, BrightImageBrightensOnlySecondaryRuns) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const RenderedText r =
-            TextRasterizer::render(row.line, 22, 2, std::nullopt, std::nullopt, row.color, false);
+        const RenderedText r = TextRasterizer::render(row.line, 22, 2, {.color = row.color, .opaque = false});
         EXPECT_EQ(r.image->samePixels(*r.brightImage), row.same);
     }
-    const RenderedText secondary = TextRasterizer::render({{"Final", E::secondary}}, 22, 2, std::nullopt,
-                                                          std::nullopt, std::nullopt, false);
+    const RenderedText secondary =
+        TextRasterizer::render({{"Final", E::secondary}}, 22, 2, {.opaque = false});
     EXPECT_LE(maxAlpha(*secondary.image), 154);
     EXPECT_EQ(maxAlpha(*secondary.brightImage), 255);
 }
@@ -176,8 +174,7 @@ TEST_F(TextRasterizerTest, BackgroundIsBlackWhenOpaqueAndClearOtherwise) {
     EXPECT_TRUE(opaque.image->isOpaque());
     EXPECT_EQ(opaque.image->pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(maxAlpha(*opaque.image), 255);
-    const RenderedText clear =
-        TextRasterizer::render(line, 22, 2, std::nullopt, std::nullopt, std::nullopt, false);
+    const RenderedText clear = TextRasterizer::render(line, 22, 2, {.opaque = false});
     EXPECT_FALSE(clear.image->isOpaque());
     EXPECT_EQ(clear.image->pixel(0, 0), 0u);
 }

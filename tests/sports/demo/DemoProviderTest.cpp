@@ -51,12 +51,13 @@ protected:
 TEST_F(DemoProviderTest, PresentsTheDemoIdentity) {
     const auto demo = provider();
     const ProviderIdentity& identity = ProviderIdentity::demo();
-    EXPECT_EQ(demo->id(), SourceID("demo"));
-    EXPECT_EQ(demo->sports(), (std::set<Sport>{Sport::cricket, Sport::f1, Sport::tennis, Sport::football}));
-    EXPECT_EQ(demo->capabilities().rawValue, 7);
-    EXPECT_EQ(demo->rateLimit(), RateLimit::unlimited());
-    EXPECT_EQ(demo->attribution(), std::nullopt);
-    EXPECT_EQ(demo->id(), identity.id);
+    EXPECT_EQ(demo->identity().id, SourceID("demo"));
+    EXPECT_EQ(demo->identity().sports,
+              (std::set<Sport>{Sport::cricket, Sport::f1, Sport::tennis, Sport::football}));
+    EXPECT_EQ(demo->identity().capabilities.rawValue, 7);
+    EXPECT_EQ(demo->identity().rateLimit, RateLimit::unlimited());
+    EXPECT_EQ(demo->identity().attribution, std::nullopt);
+    EXPECT_EQ(&demo->identity(), &identity);
     EXPECT_EQ(demo->pollPolicy(), PollPolicy::constant(2));
     EXPECT_EQ(demo->startedAt(), start);
     for (FetchKind kind : {FetchKind::live, FetchKind::upcoming, FetchKind::reference})
@@ -210,7 +211,7 @@ TEST_F(DemoProviderTest, SearchLooksThroughTheWholeCatalogue) {
     const auto found = syncWait(demo->searchEntities("sin"));
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.front().id, "tennis.sinner");
-    EXPECT_FALSE(demo->capabilities().contains(ProviderCapabilities::search));
+    EXPECT_FALSE(demo->identity().capabilities.contains(ProviderCapabilities::search));
 }
 
 TEST(DemoProvider, NeedsAClock) {

@@ -233,8 +233,11 @@ TEST(SportEventItem, ChangesComeFromTheRuleOfBothScores) {
 
     const SportEventItem earlier(arsenalChelsea(EventStatus::live(), batting));
     const SportEventItem later(arsenalChelsea(EventStatus::live(), wicket));
-    const std::vector<ItemChange> expected{
-        ItemChange{"match-1", changeKind::wicket, true, "WICKET", "ARS 100/3"}};
+    const std::vector<ItemChange> expected{ItemChange{.itemID = "match-1",
+                                                      .kind = changeKind::wicket,
+                                                      .isMajor = true,
+                                                      .title = "WICKET",
+                                                      .summary = "ARS 100/3"}};
     EXPECT_EQ(later.changes(earlier), expected);
     EXPECT_EQ(later.changesSinceAny(earlier), expected);
     // The status takes no part: a wicket seen as the match ends still counts.
@@ -243,8 +246,11 @@ TEST(SportEventItem, ChangesComeFromTheRuleOfBothScores) {
     // Goals through the football rule, with the event's codes.
     const SportEventItem nil(arsenalChelsea(EventStatus::live(), FootballScore{0, 0}));
     const SportEventItem goal(arsenalChelsea(EventStatus::live(), FootballScore{0, 1}));
-    EXPECT_EQ(goal.changes(nil),
-              (std::vector<ItemChange>{ItemChange{"match-1", changeKind::goal, false, "GOAL", "CHE 0-1"}}));
+    EXPECT_EQ(goal.changes(nil), (std::vector<ItemChange>{ItemChange{.itemID = "match-1",
+                                                                     .kind = changeKind::goal,
+                                                                     .isMajor = false,
+                                                                     .title = "GOAL",
+                                                                     .summary = "CHE 0-1"}}));
 
     struct Row {
         const char* name;

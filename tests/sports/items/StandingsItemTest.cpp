@@ -57,13 +57,19 @@ TEST(StandingsItem, ChangesAreTheClimbsSinceTheEarlierTable) {
         table("Premier League", {{1, "ARS", "Arsenal", 45}, {2, "LIV", "Liverpool", 44}}));
     const StandingsItem later(
         table("Premier League", {{1, "LIV", "Liverpool", 47}, {2, "ARS", "Arsenal", 45}}));
-    const std::vector<ItemChange> expected{
-        ItemChange{"table-1", changeKind::standingsMove, false, "STANDINGS", "LIV moves to P1"}};
+    const std::vector<ItemChange> expected{ItemChange{.itemID = "table-1",
+                                                      .kind = changeKind::standingsMove,
+                                                      .isMajor = false,
+                                                      .title = "STANDINGS",
+                                                      .summary = "LIV moves to P1"}};
     EXPECT_EQ(later.changesSinceAny(earlier), expected);
     // The argument is the older table: the other way round ARS is the climber.
     EXPECT_EQ(earlier.changesSinceAny(later),
-              (std::vector<ItemChange>{
-                  ItemChange{"table-1", changeKind::standingsMove, false, "STANDINGS", "ARS moves to P1"}}));
+              (std::vector<ItemChange>{ItemChange{.itemID = "table-1",
+                                                  .kind = changeKind::standingsMove,
+                                                  .isMajor = false,
+                                                  .title = "STANDINGS",
+                                                  .summary = "ARS moves to P1"}}));
     EXPECT_TRUE(later.isEqual(StandingsItem(later.standings())));
     EXPECT_FALSE(later.isEqual(earlier));
 }

@@ -1,8 +1,5 @@
 #include "sports/providers/ProviderIdentity.h"
 
-#include "sports/items/SportsIdentifiers.h"
-#include "sports/providers/SportsPollPolicy.h"
-
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -40,27 +37,6 @@ TEST(ProviderIdentity, FixedValuesOfTheFourProviders) {
     EXPECT_EQ(ProviderIdentity::openF1().sports, std::set<Sport>{Sport::f1});
     EXPECT_EQ(ProviderIdentity::demo().sports,
               (std::set<Sport>{Sport::cricket, Sport::tennis, Sport::f1, Sport::football}));
-}
-
-TEST(ProviderIdentity, PollPolicies) {
-    const PollPolicy& apify = apifyPollPolicy();
-    EXPECT_EQ(apify.rules.at(sourceState::sportLive), CadenceRule::atLeast(120));
-    EXPECT_EQ(apify.rules.at(sourceState::sportBreak), CadenceRule::atLeast(120));
-    EXPECT_EQ(apify.rules.at(sourceState::sportFinished), CadenceRule::once());
-    EXPECT_EQ(apify.confirmDelay, 120);
-    EXPECT_EQ(apify.latency, 240);
-    EXPECT_EQ(apify.startingSoon, 300);
-
-    // Every other field of the snapshot's policy is the sports default.
-    PollPolicy snapshotPolicy = sportsPollPolicy();
-    snapshotPolicy.rules.insert_or_assign(sourceState::sportLive, CadenceRule::atLeast(120));
-    snapshotPolicy.confirmDelay = 120;
-    snapshotPolicy.latency = 240;
-    EXPECT_EQ(apify, snapshotPolicy);
-
-    PollPolicy expected = sportsPollPolicy();
-    expected.startingSoon = 3600;
-    EXPECT_EQ(jolpicaPollPolicy(), expected);
 }
 
 } // namespace

@@ -97,11 +97,11 @@ TEST_F(SportsSourceFetch, OnlyThePlansKinds) {
         std::vector<Operation> operations;
     };
     const Row rows[] = {
-        {"live", FetchPlan(true, false, false), {"live-2", "live-1"}, {Operation::fetchLive}},
-        {"upcoming", FetchPlan(false, true, false), {"next"}, {Operation::fetchUpcoming}},
-        {"reference", FetchPlan(false, false, true), {"table-b", "table-a"}, {Operation::fetchStandings}},
+        {"live", FetchPlan{.live = true}, {"live-2", "live-1"}, {Operation::fetchLive}},
+        {"upcoming", FetchPlan{.upcoming = true}, {"next"}, {Operation::fetchUpcoming}},
+        {"reference", FetchPlan{.reference = true}, {"table-b", "table-a"}, {Operation::fetchStandings}},
         {"live and reference",
-         FetchPlan(true, false, true),
+         FetchPlan{.live = true, .reference = true},
          {"live-2", "live-1", "table-b", "table-a"},
          {Operation::fetchLive, Operation::fetchStandings}},
         {"nothing", FetchPlan(), {}, {}},
@@ -121,7 +121,7 @@ TEST_F(SportsSourceFetch, OnlyThePlansKinds) {
 TEST_F(SportsSourceFetch, NothingIsFiltered) {
     // The follows name Arsenal, yet the provider decides what matches.
     m_provider->setLive({event("cricket-match", EventStatus::live())});
-    EXPECT_EQ(ids(fetch(FetchPlan(true, false, false))), std::vector<std::string>{"cricket-match"});
+    EXPECT_EQ(ids(fetch(FetchPlan{.live = true})), std::vector<std::string>{"cricket-match"});
 }
 
 TEST_F(SportsSourceFetch, TheFirstFailureFailsTheFetchAndStopsIt) {
@@ -143,7 +143,7 @@ TEST_F(SportsSourceFetch, TheFirstFailureFailsTheFetchAndStopsIt) {
     EXPECT_EQ(failing->operations(), std::vector<Operation>{Operation::fetchLive});
 
     // A failing operation the plan leaves out does not matter.
-    EXPECT_EQ(ids(fetch(FetchPlan(true, false, true))),
+    EXPECT_EQ(ids(fetch(FetchPlan{.live = true, .reference = true})),
               (std::vector<std::string>{"live-2", "live-1", "table-b", "table-a"}));
 }
 
@@ -187,15 +187,15 @@ TEST(SportsSource, KindsFollowTheCapabilities) {
 TEST(SportsSource, CostSumsTheProvidersRequestsOfServedKinds) {
     const auto fake = provider(liveAndTables, {{FetchKind::reference, 2}});
     const SportsSource source(fake, {});
-    EXPECT_EQ(source.cost(FetchPlan(true, false, true)), 3);
+    EXPECT_EQ(source.cost(FetchPlan{.live = true, .reference = true}), 3);
     EXPECT_EQ(source.cost(FetchPlan::everything()), 3);
-    EXPECT_EQ(source.cost(FetchPlan(false, false, true)), 2);
-    EXPECT_EQ(source.cost(FetchPlan(false, true, false)), 1);
+    EXPECT_EQ(source.cost(FetchPlan{.reference = true}), 2);
+    EXPECT_EQ(source.cost(FetchPlan{.upcoming = true}), 1);
     EXPECT_EQ(source.cost(FetchPlan()), 1);
     EXPECT_EQ(SportsSource(provider(everything), {}).cost(FetchPlan::everything()), 3);
 
     // A plan for what the provider does not serve still costs 1 and fetches nothing.
-    EXPECT_TRUE(syncWait(source.fetch(FetchPlan(false, true, false))).empty());
+    EXPECT_TRUE(syncWait(source.fetch(FetchPlan{.upcoming = true})).empty());
     EXPECT_TRUE(fake->calls().empty());
 }
 

@@ -21,9 +21,22 @@ namespace {
 
 using Changes = std::vector<ItemChange>;
 
-ItemChange change(const std::string& id, const ChangeKind& kind, bool isMajor, std::string title,
-                  std::string summary) {
-    return ItemChange{id, kind, isMajor, std::move(title), std::move(summary)};
+ItemChange majorChange(const std::string& id, const ChangeKind& kind, std::string title,
+                       std::string summary) {
+    return ItemChange{.itemID = id,
+                      .kind = kind,
+                      .isMajor = true,
+                      .title = std::move(title),
+                      .summary = std::move(summary)};
+}
+
+ItemChange minorChange(const std::string& id, const ChangeKind& kind, std::string title,
+                       std::string summary) {
+    return ItemChange{.itemID = id,
+                      .kind = kind,
+                      .isMajor = false,
+                      .title = std::move(title),
+                      .summary = std::move(summary)};
 }
 
 SportEvent eventWithCodes(std::vector<std::string> codes) {
@@ -65,14 +78,14 @@ TEST(CricketChanges, InningsWicketsAndBoundaries) {
         {"first innings appears",
          none,
          first,
-         {change(id, changeKind::inningsChange, false, "INNINGS", "IND innings under way")}},
+         {minorChange(id, changeKind::inningsChange, "INNINGS", "IND innings under way")}},
         {"second innings outweighs a wicket",
          batting,
          with([](CricketScore& s) {
              s.innings.back().wickets = 10;
              s.innings.push_back(innings("AUS", 0, 0));
          }),
-         {change(id, changeKind::inningsChange, false, "INNINGS", "AUS innings under way")}},
+         {minorChange(id, changeKind::inningsChange, "INNINGS", "AUS innings under way")}},
         {"fewer innings",
          with([](CricketScore& s) { s.innings.push_back(innings("AUS", 1, 0)); }),
          batting,
@@ -85,14 +98,14 @@ TEST(CricketChanges, InningsWicketsAndBoundaries) {
              s.innings.back().wickets = 7;
              s.innings.back().runs = 245;
          }),
-         {change(id, changeKind::wicket, true, "WICKET", "IND 245/7")}},
+         {majorChange(id, changeKind::wicket, "WICKET", "IND 245/7")}},
         {"the last wicket's text when given",
          batting,
          with([](CricketScore& s) {
              s.innings.back().wickets = 6;
              s.lastWicket = "Pant c Carey b Starc 3";
          }),
-         {change(id, changeKind::wicket, true, "WICKET", "Pant c Carey b Starc 3")}},
+         {majorChange(id, changeKind::wicket, "WICKET", "Pant c Carey b Starc 3")}},
         {"a wicket and a six",
          batting,
          with([](CricketScore& s) {
@@ -100,8 +113,8 @@ TEST(CricketChanges, InningsWicketsAndBoundaries) {
              s.innings.back().runs = 246;
              s.batters[0].sixes = 3;
          }),
-         {change(id, changeKind::wicket, true, "WICKET", "IND 246/6"),
-          change(id, changeKind::boundary, false, "SIX", "IND 246/6")}},
+         {majorChange(id, changeKind::wicket, "WICKET", "IND 246/6"),
+          minorChange(id, changeKind::boundary, "SIX", "IND 246/6")}},
         {"a four and a six give only the six",
          batting,
          with([](CricketScore& s) {
@@ -109,14 +122,14 @@ TEST(CricketChanges, InningsWicketsAndBoundaries) {
              s.batters[0].fours = 11;
              s.batters[1].sixes = 2;
          }),
-         {change(id, changeKind::boundary, false, "SIX", "IND 250/5")}},
+         {minorChange(id, changeKind::boundary, "SIX", "IND 250/5")}},
         {"a four",
          batting,
          with([](CricketScore& s) {
              s.innings.back().runs = 244;
              s.batters[1].fours = 4;
          }),
-         {change(id, changeKind::boundary, false, "FOUR", "IND 244/5")}},
+         {minorChange(id, changeKind::boundary, "FOUR", "IND 244/5")}},
         {"a batter new to the crease adds nothing",
          batting,
          with([](CricketScore& s) { s.batters[1] = batter("Jadeja", 1, 1); }),
@@ -148,7 +161,7 @@ TEST(CricketChanges, ABatterListedTwiceComparesWithTheFirst) {
     CricketScore newer = older;
     newer.batters = {batter("Sharma", 6, 0)};
     EXPECT_EQ(SportChangeRules::cricket(older, newer, "m"),
-              Changes{change("m", changeKind::boundary, false, "FOUR", "IND 100/2")});
+              Changes{minorChange("m", changeKind::boundary, "FOUR", "IND 100/2")});
     newer.batters = {batter("Sharma", 5, 0)};
     EXPECT_TRUE(SportChangeRules::cricket(older, newer, "m").empty());
 }
@@ -200,11 +213,11 @@ TEST(TennisChanges, SetsWonAreNumberedAndWrittenFromTheWinnersSide) {
         SCOPED_TRACE(row.name);
         Changes expected;
         for (const auto& summary : row.summaries)
-            expected.push_back(change("match", changeKind::setWon, true, "SET", summary));
+            expected.push_back(majorChange("match", changeKind::setWon, "SET", summary));
         EXPECT_EQ(SportChangeRules::tennis(row.older, row.newer, match), expected);
     }
     EXPECT_EQ(SportChangeRules::tennis(sets({{5, 6}}), sets({{5, 7}}), eventWithCodes({"SIN"})),
-              Changes{change("match", changeKind::setWon, true, "SET", "Set wins set 1 7-5")});
+              Changes{majorChange("match", changeKind::setWon, "SET", "Set wins set 1 7-5")});
 }
 
 TEST(TennisChanges, BreakPointsAreReportedOnceAGame) {
@@ -213,8 +226,8 @@ TEST(TennisChanges, BreakPointsAreReportedOnceAGame) {
     auto point = [&games](std::optional<int64_t> server, std::vector<int64_t> points, bool tiebreak = false) {
         return sets(games, server, std::move(points), tiebreak);
     };
-    const ItemChange forAlcaraz = change("match", changeKind::breakPoint, false, "BREAK POINT", "ALC");
-    const ItemChange forSinner = change("match", changeKind::breakPoint, false, "BREAK POINT", "SIN");
+    const ItemChange forAlcaraz = minorChange("match", changeKind::breakPoint, "BREAK POINT", "ALC");
+    const ItemChange forSinner = minorChange("match", changeKind::breakPoint, "BREAK POINT", "SIN");
     struct Row {
         const char* name;
         TennisScore older;
@@ -245,15 +258,15 @@ TEST(TennisChanges, BreakPointsAreReportedOnceAGame) {
     }
     // Without a code for the receiver the text says who it is.
     EXPECT_EQ(SportChangeRules::tennis(point(0, {0, 0}), point(0, {0, 3}), eventWithCodes({"SIN"})),
-              Changes{change("match", changeKind::breakPoint, false, "BREAK POINT", "Receiver")});
+              Changes{minorChange("match", changeKind::breakPoint, "BREAK POINT", "Receiver")});
 }
 
 TEST(TennisChanges, ASetWonComesBeforeABreakPointOfTheNextSet) {
     const SportEvent match = eventWithCodes({"SIN", "ALC"});
     EXPECT_EQ(
         SportChangeRules::tennis(sets({{5, 4}}, 1, {{3, 0}}), sets({{6, 4}, {0, 0}}, 1, {{3, 1}}), match),
-        (Changes{change("match", changeKind::setWon, true, "SET", "SIN wins set 1 6-4"),
-                 change("match", changeKind::breakPoint, false, "BREAK POINT", "SIN")}));
+        (Changes{majorChange("match", changeKind::setWon, "SET", "SIN wins set 1 6-4"),
+                 minorChange("match", changeKind::breakPoint, "BREAK POINT", "SIN")}));
 }
 
 // ---- Race
@@ -277,7 +290,7 @@ TEST(RaceChanges, OnlyANewLeaderCounts) {
         {"new leader",
          order({"VER", "NOR"}),
          order({"NOR", "VER"}),
-         {change("gp", changeKind::leadChange, false, "LEAD CHANGE", "NOR takes the lead from VER")}},
+         {minorChange("gp", changeKind::leadChange, "LEAD CHANGE", "NOR takes the lead from VER")}},
         {"same leader, order behind changed", order({"VER", "NOR", "LEC"}), order({"VER", "LEC", "NOR"}), {}},
         {"older empty", order({}), order({"VER"}), {}},
         {"newer empty", order({"VER"}), order({}), {}},
@@ -320,7 +333,7 @@ TEST(FootballChanges, AGoalNamesTheSideWhoseCountRose) {
         SCOPED_TRACE(row.name);
         const Changes changes = SportChangeRules::football(row.older, row.newer, row.event);
         if (row.summary)
-            EXPECT_EQ(changes, Changes{change("match", changeKind::goal, false, "GOAL", *row.summary)});
+            EXPECT_EQ(changes, Changes{minorChange("match", changeKind::goal, "GOAL", *row.summary)});
         else
             EXPECT_TRUE(changes.empty());
     }
@@ -362,7 +375,7 @@ TEST(StandingsChanges, TheHighestClimberIsNamed) {
         const Changes changes = SportChangeRules::changes(row.older, row.newer);
         if (row.summary)
             EXPECT_EQ(changes,
-                      Changes{change("pl", changeKind::standingsMove, false, "STANDINGS", *row.summary)});
+                      Changes{minorChange("pl", changeKind::standingsMove, "STANDINGS", *row.summary)});
         else
             EXPECT_TRUE(changes.empty());
     }

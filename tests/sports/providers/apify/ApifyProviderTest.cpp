@@ -4,6 +4,7 @@
 #include "engine/http/SourceError.h"
 #include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/SportsSource.h"
+#include "sports/providers/apify/ApifyPollPolicy.h"
 #include "tests/sports/providers/apify/SnapshotFixtures.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/CountingClock.h"
@@ -98,11 +99,11 @@ TEST(ApifyProviderAddresses, TheMakersHostComesFirstWhenTheBuildNamesOne) {
 }
 
 TEST_F(ApifyProviderTest, PresentsTheSnapshotIdentity) {
-    EXPECT_EQ(provider->id(), ProviderIdentity::apify().id);
-    EXPECT_EQ(provider->sports(), (std::set<Sport>{Sport::cricket, Sport::tennis, Sport::football}));
-    EXPECT_EQ(provider->capabilities().rawValue, 7);
-    EXPECT_EQ(provider->rateLimit(), RateLimit::unlimited());
-    EXPECT_EQ(provider->attribution(), (Attribution{"Scores: BBC Sport, ESPN", std::nullopt}));
+    EXPECT_EQ(&provider->identity(), &ProviderIdentity::apify());
+    EXPECT_EQ(provider->identity().sports, (std::set<Sport>{Sport::cricket, Sport::tennis, Sport::football}));
+    EXPECT_EQ(provider->identity().capabilities.rawValue, 7);
+    EXPECT_EQ(provider->identity().rateLimit, RateLimit::unlimited());
+    EXPECT_EQ(provider->identity().attribution, (Attribution{"Scores: BBC Sport, ESPN", std::nullopt}));
     EXPECT_EQ(provider->pollPolicy(), apifyPollPolicy());
     for (FetchKind kind : {FetchKind::live, FetchKind::upcoming, FetchKind::reference})
         EXPECT_EQ(provider->requests(kind), 1);

@@ -4,6 +4,7 @@
 #include "engine/http/SourceError.h"
 #include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/SportsSource.h"
+#include "sports/providers/jolpica/JolpicaPollPolicy.h"
 #include "tests/sports/providers/jolpica/JolpicaFixtures.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/CountingClock.h"
@@ -89,11 +90,12 @@ protected:
 };
 
 TEST_F(JolpicaProviderTest, IdentityAndRequestsPerKind) {
-    EXPECT_EQ(provider->id(), SourceID("jolpica"));
-    EXPECT_EQ(provider->sports(), std::set<Sport>{Sport::f1});
-    EXPECT_EQ(provider->capabilities(), ProviderIdentity::jolpica().capabilities);
-    EXPECT_EQ(provider->rateLimit(), (RateLimit{.perSecond = 4, .perHour = 500}));
-    EXPECT_EQ(provider->attribution(), ProviderIdentity::jolpica().attribution);
+    EXPECT_EQ(&provider->identity(), &ProviderIdentity::jolpica());
+    EXPECT_EQ(provider->identity().id, SourceID("jolpica"));
+    EXPECT_EQ(provider->identity().sports, std::set<Sport>{Sport::f1});
+    EXPECT_EQ(provider->identity().capabilities, ProviderIdentity::jolpica().capabilities);
+    EXPECT_EQ(provider->identity().rateLimit, (RateLimit{.perSecond = 4, .perHour = 500}));
+    EXPECT_EQ(provider->identity().attribution, ProviderIdentity::jolpica().attribution);
     EXPECT_EQ(provider->pollPolicy(), jolpicaPollPolicy());
     EXPECT_EQ(provider->requests(FetchKind::live), 0);
     EXPECT_EQ(provider->requests(FetchKind::upcoming), 2);

@@ -7,12 +7,13 @@
 
 namespace corvane {
 
-// Mixes one more value into a running hash, so the sports values can hash over
-// every field in declared order.
+// Mixes one more value into a running hash, so that a value type can hash over
+// every field in declared order (a field's position changes the result).
 inline void hashCombine(size_t& seed, size_t value) {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
+// Mixes in std::hash of `value`; optionals and vectors element by element.
 template <class T>
 void hashCombineValue(size_t& seed, const T& value) {
     hashCombine(seed, std::hash<T>{}(value));
