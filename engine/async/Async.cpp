@@ -1,6 +1,9 @@
 #include "engine/async/Async.h"
 
+#include <asio/error.hpp>
+
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace corvane {
@@ -13,6 +16,13 @@ asio::thread_pool& sharedPool() {
 
 Executor makeStrand() {
     return asio::make_strand(sharedPool().get_executor());
+}
+
+bool isCancellation(const std::exception& error) {
+    if (dynamic_cast<const CancellationError*>(&error))
+        return true;
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    return system && system->code() == asio::error::operation_aborted;
 }
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <exception>
 #include <stdexcept>
 
 namespace corvane {
@@ -25,8 +26,25 @@ asio::thread_pool& sharedPool();
 // A new strand on the shared pool: work posted to it runs one item at a time.
 Executor makeStrand();
 
+// Thrown out of an awaited operation that was cancelled; never reported as a
+// source error. The one error a cancelled operation ends with: see
+// docs/threads.md.
+class CancellationError : public std::runtime_error {
+public:
+    CancellationError()
+        : std::runtime_error("cancelled") {}
+};
+
+// Whether `error` reports a cancellation: CancellationError, or asio's word for
+// it, a std::system_error with asio::error::operation_aborted (asio refuses every
+// co_await of a coroutine whose cancellation has been emitted that way). Code
+// that catches broadly inside an operation lets both pass.
+bool isCancellation(const std::exception& error);
+
 // Runs `task` with `strand` as its executor and hands its result (or what it
-// threw) back to the awaiting coroutine on the caller's own executor.
+// threw) back to the awaiting coroutine on the caller's own executor. A
+// cancellation, in either of its forms (isCancellation), reaches the caller as
+// CancellationError, so every actor reports it alike.
 //
 // This is how an actor runs its operations: a public member returns
 //   onStrand(m_strand, doWork(args...))
@@ -36,16 +54,14 @@ Executor makeStrand();
 // resumes on its original executor after its next suspension.)
 template <class T>
 Task<T> onStrand(Executor strand, Task<T> task) {
-    auto spawned = asio::co_spawn(std::move(strand), std::move(task), asio::use_awaitable);
-    co_return co_await std::move(spawned);
+    try {
+        auto spawned = asio::co_spawn(std::move(strand), std::move(task), asio::use_awaitable);
+        co_return co_await std::move(spawned);
+    } catch (const std::exception& error) {
+        if (isCancellation(error))
+            throw CancellationError();
+        throw;
+    }
 }
-
-// Thrown out of an awaited operation that was cancelled; never reported as a
-// source error.
-class CancellationError : public std::runtime_error {
-public:
-    CancellationError()
-        : std::runtime_error("cancelled") {}
-};
 
 } // namespace corvane

@@ -92,35 +92,30 @@ Task<void> SystemClock::sleepFor(double duration) {
     if (!(duration > 0))
         co_return;
 
-    // Linux gives a timerfd no per-timer slack, so the wake-up comes on time; the
-    // tolerance only allows lateness, it never asks for it.
+    // Nothing suspends between the check above and the wait below, so asio never
+    // refuses the wait for a cancellation (docs/threads.md); one that comes while
+    // it waits ends it with operation_aborted.
     const auto executor = co_await asio::this_coro::executor;
     std::error_code error;
-    try {
-        BootTimer timer;
-        asio::posix::stream_descriptor descriptor(executor);
-        std::error_code assignError;
-        if (timer.arm(duration))
-            descriptor.assign(timer.release(), assignError);
-        else
-            assignError = std::make_error_code(std::errc::bad_file_descriptor);
-        if (!assignError) {
-            co_await descriptor.async_wait(asio::posix::descriptor_base::wait_read,
-                                           asio::redirect_error(asio::use_awaitable, error));
-        } else {
-            // No timerfd to be had (descriptors exhausted): a monotonic timer still
-            // sleeps for the right time while the computer stays awake, which beats
-            // returning early and spinning.
-            const auto length = std::chrono::duration<double>(std::min(duration, maximumSleep));
-            asio::steady_timer fallback(executor,
-                                        std::chrono::ceil<std::chrono::steady_clock::duration>(length));
-            co_await fallback.async_wait(asio::redirect_error(asio::use_awaitable, error));
-        }
-    } catch (const std::system_error& thrown) {
-        // asio refuses to start an operation once the coroutine is cancelled.
-        if (thrown.code() != asio::error::operation_aborted)
-            throw;
-        error = thrown.code();
+    // Linux gives a timerfd no per-timer slack, so the wake-up comes on time; the
+    // tolerance only allows lateness, it never asks for it.
+    BootTimer timer;
+    asio::posix::stream_descriptor descriptor(executor);
+    std::error_code assignError;
+    if (timer.arm(duration))
+        descriptor.assign(timer.release(), assignError);
+    else
+        assignError = std::make_error_code(std::errc::bad_file_descriptor);
+    if (!assignError) {
+        co_await descriptor.async_wait(asio::posix::descriptor_base::wait_read,
+                                       asio::redirect_error(asio::use_awaitable, error));
+    } else {
+        // No timerfd to be had (descriptors exhausted): a monotonic timer still
+        // sleeps for the right time while the computer stays awake, which beats
+        // returning early and spinning.
+        const auto length = std::chrono::duration<double>(std::min(duration, maximumSleep));
+        asio::steady_timer fallback(executor, std::chrono::ceil<std::chrono::steady_clock::duration>(length));
+        co_await fallback.async_wait(asio::redirect_error(asio::use_awaitable, error));
     }
     if (error == asio::error::operation_aborted)
         throw CancellationError();

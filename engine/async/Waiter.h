@@ -6,26 +6,40 @@
 #include <asio/associated_executor.hpp>
 #include <asio/async_result.hpp>
 #include <asio/cancellation_type.hpp>
-#include <asio/error.hpp>
 #include <asio/execution/outstanding_work.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/post.hpp>
 #include <asio/prefer.hpp>
 #include <asio/system_executor.hpp>
 
+#include <exception>
 #include <memory>
-#include <system_error>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace corvane {
 
+// The completion signature of an operation that ends with a T (or nothing) or an error.
+template <class T>
+struct WaiterSignature {
+    using type = void(std::exception_ptr, T);
+};
+template <>
+struct WaiterSignature<void> {
+    using type = void(std::exception_ptr);
+};
+
 // A coroutine suspended on something that another thread ends later: a wake-up
-// signal, a clock's sleeper. The holder completes it once, from any thread;
-// completing posts the resumption to the coroutine's own executor, so it never
-// runs on the completer's stack or under the completer's lock. A waiter dropped
-// without completing is completed with operation_aborted, so a suspended
-// coroutine is never left hanging. Move-only.
+// signal, a clock's sleeper, a network transfer. The holder completes it once,
+// from any thread, with a value (none for Waiter<>) or an error; completing posts
+// the resumption to the coroutine's own executor, so it never runs on the
+// completer's stack or under the completer's lock, and keeps that executor from
+// running out of work until then. A waiter dropped without completing is
+// cancelled, so a suspended coroutine is never left hanging. Move-only.
+template <class T = void>
 class Waiter {
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
 public:
     Waiter() = default;
     template <class Handler>
@@ -34,26 +48,37 @@ public:
     Waiter(Waiter&&) noexcept = default;
     Waiter& operator=(Waiter&& other) noexcept {
         if (this != &other) {
-            complete(asio::error::operation_aborted);
+            cancel();
             m_impl = std::move(other.m_impl);
         }
         return *this;
     }
-    ~Waiter() { complete(asio::error::operation_aborted); }
+    ~Waiter() { cancel(); }
 
+    // Whether the waiter still waits to be completed.
     explicit operator bool() const { return m_impl != nullptr; }
 
-    // Resumes the coroutine with `error` (none: it was woken as it asked). Does
-    // nothing on an empty or completed waiter.
-    void complete(std::error_code error = {}) {
-        if (auto impl = std::move(m_impl))
-            impl->complete(error);
+    // Resumes the coroutine as it asked. Each does nothing on an empty or
+    // completed waiter.
+    void resume() requires std::is_void_v<T> { complete(nullptr, {}); }
+    void resume(Value value) requires(!std::is_void_v<T>) { complete(nullptr, std::move(value)); }
+    // Resumes the coroutine by throwing `error` out of its co_await.
+    void fail(std::exception_ptr error) { complete(std::move(error), Value{}); }
+    // Resumes the coroutine with CancellationError.
+    void cancel() {
+        if (m_impl)
+            fail(std::make_exception_ptr(CancellationError()));
     }
 
 private:
+    void complete(std::exception_ptr error, Value value) {
+        if (auto impl = std::move(m_impl))
+            impl->complete(std::move(error), std::move(value));
+    }
+
     struct Base {
         virtual ~Base() = default;
-        virtual void complete(std::error_code error) = 0;
+        virtual void complete(std::exception_ptr error, Value value) = 0;
     };
 
     template <class Handler>
@@ -63,11 +88,15 @@ private:
                                 asio::execution::outstanding_work.tracked))
             , handler(std::move(h)) {}
 
-        void complete(std::error_code error) override {
+        void complete(std::exception_ptr error, Value value) override {
             // The tracked executor keeps the coroutine's context alive until it runs.
             auto executor = work;
-            asio::post(executor, [work = std::move(work), handler = std::move(handler), error]() mutable {
-                std::move(handler)(error);
+            asio::post(executor, [work = std::move(work), handler = std::move(handler),
+                                  error = std::move(error), value = std::move(value)]() mutable {
+                if constexpr (std::is_void_v<T>)
+                    std::move(handler)(std::move(error));
+                else
+                    std::move(handler)(std::move(error), std::move(value));
             });
         }
 
@@ -79,39 +108,44 @@ private:
     std::unique_ptr<Base> m_impl;
 };
 
-// Suspends the calling coroutine on a Waiter: `auto [error] = co_await
-// suspendOn(publish, cancel);` gives the error it was completed with
-// (operation_aborted when cancelled).
+// Suspends the calling coroutine on a Waiter<T>: `co_await suspendOn<T>(publish,
+// cancel)` gives the value the waiter was resumed with, or throws what it failed
+// with (CancellationError when cancelled).
 //
-// `publish(Waiter)` hands the waiter to its owner, under the owner's lock; the
-// owner may complete it at once. It runs as a copy on the initiating thread's
-// stack and must touch only its own captures and locals. `cancel()` runs when the
-// awaiting operation is cancelled (asio per-operation cancellation, emitted from
-// the coroutine's executor); it must complete the waiter if the owner still holds
-// it and do nothing otherwise, since it may come after the waiter was completed.
+// `publish(Waiter<T>)` hands the waiter to its owner, usually under the owner's
+// lock; the owner may complete it at once. It runs as a copy on the initiating
+// thread's stack and must touch only its own captures and locals. `cancel()` runs
+// when the awaiting operation is cancelled (asio per-operation cancellation,
+// emitted from the coroutine's executor); it must cancel the waiter if the owner
+// still holds it and do nothing otherwise, since it may come after the waiter was
+// completed: hold the owner weakly and find the waiter by an id.
 //
-// A plain function, not a coroutine: g++ 12 destroys class-type temporaries
-// passed by value to a coroutine called inside a co_await expression twice.
-template <class Publish, class Cancel>
+// A plain function, not a coroutine: see "Naming an awaitable" in docs/threads.md.
+template <class T = void, class Publish, class Cancel>
 auto suspendOn(Publish publish, Cancel cancel) {
+    using Signature = typename WaiterSignature<T>::type;
     struct CancelHandler {
         Cancel cancel;
-        void operator()(asio::cancellation_type_t) { cancel(); }
+        void operator()(asio::cancellation_type_t type) {
+            if (type != asio::cancellation_type::none)
+                cancel();
+        }
     };
-    return asio::async_initiate<const asio::experimental::as_tuple_t<asio::use_awaitable_t<>>,
-                                void(std::error_code)>(
+    return asio::async_initiate<const asio::use_awaitable_t<>&, Signature>(
         [publish = std::move(publish), cancel = std::move(cancel)](auto handler) mutable {
             // Once the waiter is published the coroutine may resume on another
-            // thread and this initiation may be destroyed: call a copy on this stack.
+            // thread and this initiation may be destroyed: call a copy on this
+            // stack. Nothing the initiation captured outlives this call.
             Publish published = std::move(publish);
+            Cancel canceller = std::move(cancel);
             // The cancellation handler goes in before the waiter is visible to
             // other threads; the coroutine's resumption clears it.
             auto slot = asio::get_associated_cancellation_slot(handler);
             if (slot.is_connected())
-                slot.template emplace<CancelHandler>(CancelHandler{std::move(cancel)});
-            published(Waiter(std::move(handler)));
+                slot.template emplace<CancelHandler>(CancelHandler{std::move(canceller)});
+            published(Waiter<T>(std::move(handler)));
         },
-        asio::experimental::as_tuple(asio::use_awaitable));
+        asio::use_awaitable);
 }
 
 } // namespace corvane

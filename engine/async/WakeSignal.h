@@ -2,9 +2,9 @@
 
 #include "engine/async/Async.h"
 #include "engine/async/TickerClock.h"
+#include "engine/async/WaiterList.h"
 #include "engine/base/Instant.h"
 
-#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -51,11 +51,14 @@ public:
     bool hasWaiter() const;
 
 private:
-    struct State;
-    // One wait on the state: true when woken by a poke, false when cancelled.
-    static Task<bool> waitOnce(std::shared_ptr<State> state);
+    // Guards whether a wake-up is pending; holds at most one waiter.
+    using Waiters = WaiterList<bool>;
 
-    std::shared_ptr<State> m_state;
+    // One wait: true when woken by a poke, false when cancelled.
+    static Task<bool> waitOnce(Waiters waiters);
+    static bool consumePending(const Waiters& waiters);
+
+    Waiters m_waiters;
 };
 
 } // namespace corvane

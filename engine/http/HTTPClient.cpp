@@ -5,9 +5,6 @@
 
 #include <array>
 #include <stdexcept>
-#include <system_error>
-
-#include <asio/error.hpp>
 
 namespace corvane {
 
@@ -120,27 +117,17 @@ std::optional<int> zoneOffset(std::string_view zone) {
     return sign * (*hours * 3600 + minutes * 60);
 }
 
-bool isCancellation(const std::system_error& error) {
-    return error.code() == asio::error::operation_aborted;
-}
-
 Task<std::string> perform(std::shared_ptr<HTTPTransport> transport, NowFunction now, HTTPRequest request) {
     HTTPResponse response;
     try {
-        // Named, not a temporary of the co_await: g++ 12 may destroy such temporaries twice.
-        Task<HTTPResponse> pending = transport->send(std::move(request));
+        Task<HTTPResponse> pending = transport->send(std::move(request)); // named: docs/threads.md
         response = co_await std::move(pending);
     } catch (const SourceError&) {
         throw;
-    } catch (const CancellationError&) {
-        throw;
-    } catch (const TransportError& error) {
-        throw SourceError::network(error.what());
-    } catch (const std::system_error& error) {
-        if (isCancellation(error))
-            throw CancellationError();
-        throw SourceError::network(error.what());
     } catch (const std::exception& error) {
+        // A cancellation passes as it came, for onStrand to report.
+        if (isCancellation(error))
+            throw;
         throw SourceError::network(error.what());
     } catch (...) {
         throw SourceError::network("unknown error");

@@ -40,8 +40,9 @@ public:
     // SourceError: unauthorized (401, 403), rateLimited with the Retry-After delay
     // (429), http(status:) (any other status), network (no HTTP response: the
     // transport's own text, or the text of whatever else it threw). A SourceError
-    // from the transport passes unchanged; a cancellation is thrown as
-    // CancellationError, never as a SourceError.
+    // from the transport passes unchanged; a cancellation (isCancellation) passes
+    // as it came, never as a SourceError, and the actor's onStrand reports it as
+    // CancellationError.
     Task<std::string> send(HTTPRequest request) const;
 
     // Decodes `bytes` as T through its JsonCoding. A decoding failure becomes

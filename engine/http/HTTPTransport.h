@@ -24,7 +24,7 @@ namespace corvane {
 // request with asio::experimental::awaitable_operators) and the transfer stops
 // at once and send() throws CancellationError. A coroutine already cancelled
 // before it awaits send() gets asio's operation_aborted error instead, which
-// HTTPClient also reports as CancellationError.
+// onStrand reports as CancellationError too (docs/threads.md).
 class HTTPTransport {
 public:
     virtual ~HTTPTransport() = default;

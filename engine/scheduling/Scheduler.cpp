@@ -7,14 +7,12 @@
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/bind_executor.hpp>
 #include <asio/cancellation_signal.hpp>
-#include <asio/error.hpp>
 #include <asio/post.hpp>
 
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
-#include <system_error>
 
 namespace corvane {
 
@@ -44,7 +42,7 @@ struct Scheduler::Gather {
     std::vector<Child> children;
     std::vector<Outcome> outcomes; // in the order the fetches ended
     size_t remaining = 0;
-    Waiter waiter;
+    Waiter<> waiter;
 
     void cancelChildren() {
         // A child's cancellation is emitted from its own executor, as asio wants.
@@ -325,16 +323,8 @@ Task<void> Scheduler::fetch(SchedulePlanner::Fetches due, Instant now, std::shar
 }
 
 Task<std::vector<LiveItemPtr>> Scheduler::fetchOne(LiveSourcePtr source, FetchPlan plan) {
-    std::vector<LiveItemPtr> items;
-    try {
-        auto fetching = source->fetch(plan);
-        items = co_await std::move(fetching);
-    } catch (const std::system_error& error) {
-        // asio's own word for a cancelled operation becomes ours.
-        if (error.code() == asio::error::operation_aborted)
-            throw CancellationError();
-        throw;
-    }
+    auto fetching = source->fetch(plan);
+    std::vector<LiveItemPtr> items = co_await std::move(fetching);
     // The store holds no null items.
     std::erase(items, nullptr);
     co_return items;
@@ -352,9 +342,11 @@ Scheduler::gather(std::vector<std::pair<LiveSourcePtr, std::set<FetchKind>>> job
                                                                 std::vector<LiveItemPtr> items) mutable {
             state->outcomes.push_back(Outcome{std::move(id), std::move(kinds), std::move(items), error});
             if (--state->remaining == 0)
-                state->waiter.complete();
+                state->waiter.resume();
         };
-        auto fetching = fetchOne(source, FetchPlan::covering(kinds));
+        // Through onStrand, a cancelled fetch fails with CancellationError however
+        // the source ended it.
+        auto fetching = onStrand(child.executor, fetchOne(source, FetchPlan::covering(kinds)));
         asio::co_spawn(child.executor, std::move(fetching),
                        asio::bind_cancellation_slot(child.cancel->slot(),
                                                     asio::bind_executor(m_strand, std::move(report))));
@@ -367,9 +359,9 @@ Scheduler::gather(std::vector<std::pair<LiveSourcePtr, std::set<FetchKind>>> job
         if (control->cancelled)
             state->cancelChildren();
     }
-    auto publish = [state](Waiter waiter) {
+    auto publish = [state](Waiter<> waiter) {
         if (state->remaining == 0)
-            waiter.complete();
+            waiter.resume();
         else
             state->waiter = std::move(waiter);
     };

@@ -85,9 +85,9 @@ Task<MarketState> UpstoxProvider::marketState(HTTPHeaders headers, Instant now) 
         Task<std::string> pendingBody = m_http.get(*url, headers);
         const std::string body = co_await std::move(pendingBody);
         state = UpstoxMapper::marketState(body);
-    } catch (const CancellationError&) {
-        throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (isCancellation(error))
+            throw;
         // The status only refines the calendar; any failure leaves the calendar in charge.
     }
     if (!state)

@@ -1,11 +1,9 @@
 #include "platform/net/CurlTransport.h"
 
-#include "engine/async/PendingCompletion.h"
+#include "engine/async/Waiter.h"
 #include "engine/base/Numbers.h"
 #include "engine/base/TrimBlanks.h"
 
-#include <asio/async_result.hpp>
-#include <asio/cancellation_type.hpp>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -81,10 +79,13 @@ std::string failureText(CURLcode code, const Url& url) {
 }
 
 struct Transfer {
-    Transfer(uint64_t id, HTTPRequest request)
+    Transfer(uint64_t id, HTTPRequest request, std::shared_ptr<std::atomic<bool>> cancelled,
+             Waiter<HTTPResponse> completion)
         : id(id)
         , request(std::move(request))
-        , url(this->request.url.string()) {}
+        , url(this->request.url.string())
+        , cancelled(std::move(cancelled))
+        , completion(std::move(completion)) {}
     ~Transfer() {
         if (headerList)
             curl_slist_free_all(headerList);
@@ -103,10 +104,11 @@ struct Transfer {
     size_t maxBodySize = 0;
     bool tooLarge = false; // the body outgrew maxBodySize and the transfer was stopped
     std::vector<HTTPHeaders::Field> headerFields;
-    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
-    PendingCompletion<std::exception_ptr, HTTPResponse> completion;
+    std::shared_ptr<std::atomic<bool>> cancelled; // set by the caller's cancellation
+    Waiter<HTTPResponse> completion;
 
-    void fail(std::exception_ptr error) { completion.complete(std::move(error), HTTPResponse{}); }
+    void fail(std::exception_ptr error) { completion.fail(std::move(error)); }
+    void cancel() { completion.cancel(); }
 };
 
 std::string tooLargeText(const Transfer& transfer) {
@@ -189,7 +191,7 @@ public:
             }
         }
         if (transfer)
-            transfer->fail(std::make_exception_ptr(CancellationError()));
+            transfer->cancel();
         else
             curl_multi_wakeup(m_multi);
     }
@@ -351,7 +353,7 @@ private:
 
     void finish(Transfer& transfer, CURLcode code) {
         if (code == CURLE_ABORTED_BY_CALLBACK) {
-            transfer.fail(std::make_exception_ptr(CancellationError()));
+            transfer.cancel();
             return;
         }
         if (transfer.tooLarge) {
@@ -371,7 +373,7 @@ private:
         transfer.response.status = status;
         for (auto& field : transfer.headerFields)
             transfer.response.headers.add(std::move(field.name), std::move(field.value));
-        transfer.completion.complete(nullptr, std::move(transfer.response));
+        transfer.completion.resume(std::move(transfer.response));
     }
 
     void abandon(uint64_t id) {
@@ -381,7 +383,7 @@ private:
         std::unique_ptr<Transfer> transfer = std::move(it->second);
         m_active.erase(it);
         curl_multi_remove_handle(m_multi, transfer->easy);
-        transfer->fail(std::make_exception_ptr(CancellationError()));
+        transfer->cancel();
     }
 
     Options m_options;
@@ -398,24 +400,6 @@ private:
     std::map<uint64_t, std::unique_ptr<Transfer>> m_active;
 };
 
-namespace {
-
-struct Canceller {
-    std::weak_ptr<CurlTransport::Worker> worker;
-    uint64_t id;
-    std::shared_ptr<std::atomic<bool>> cancelled;
-
-    void operator()(asio::cancellation_type type) const {
-        if (type == asio::cancellation_type::none)
-            return;
-        cancelled->store(true);
-        if (auto strong = worker.lock())
-            strong->cancel(id);
-    }
-};
-
-} // namespace
-
 CurlTransport::CurlTransport(std::string userAgent)
     : CurlTransport(Options{std::move(userAgent)}) {}
 
@@ -429,16 +413,18 @@ CurlTransport::~CurlTransport() {
 
 Task<HTTPResponse> CurlTransport::send(HTTPRequest request) {
     std::shared_ptr<Worker> worker = m_worker;
-    return asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr, HTTPResponse)>(
-        [worker](auto handler, HTTPRequest request) {
-            auto transfer = std::make_unique<Transfer>(worker->nextID(), std::move(request));
-            auto slot = asio::get_associated_cancellation_slot(handler);
-            if (slot.is_connected())
-                slot.template emplace<Canceller>(worker, transfer->id, transfer->cancelled);
-            transfer->completion = PendingCompletion<std::exception_ptr, HTTPResponse>(std::move(handler));
-            worker->submit(std::move(transfer));
-        },
-        asio::use_awaitable, std::move(request));
+    const uint64_t id = worker->nextID();
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto publish = [worker, id, cancelled,
+                    request = std::move(request)](Waiter<HTTPResponse> waiter) mutable {
+        worker->submit(std::make_unique<Transfer>(id, std::move(request), cancelled, std::move(waiter)));
+    };
+    auto cancel = [weakWorker = std::weak_ptr<Worker>(worker), id, cancelled] {
+        cancelled->store(true);
+        if (const auto strong = weakWorker.lock())
+            strong->cancel(id);
+    };
+    return suspendOn<HTTPResponse>(std::move(publish), std::move(cancel));
 }
 
 } // namespace corvane

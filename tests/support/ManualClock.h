@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/async/TickerClock.h"
+#include "engine/async/WaiterList.h"
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,8 +49,12 @@ public:
                           std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
-    struct State;
-    std::shared_ptr<State> m_state;
+    // Moves the clock to `target(now, sleepers)` and wakes the sleepers then due.
+    template <class Target>
+    void move(Target target);
+
+    // Guards the clock's time; the sleepers wait under their deadlines.
+    WaiterList<Instant, Instant> m_sleepers;
 };
 
 } // namespace corvane::testing

@@ -1,23 +1,23 @@
 #pragma once
 
 #include "engine/async/Async.h"
-#include "engine/async/PendingCompletion.h"
+#include "engine/async/WaiterList.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <exception>
-#include <memory>
-#include <mutex>
-#include <vector>
+#include <cstddef>
 
 namespace corvane::testing {
 
 // Holds scripted replies back until the test opens it, so a test can have
-// several requests in flight at once. Once open it stays open. Make it with
-// std::make_shared; any thread may open it.
-class ReplyGate : public std::enable_shared_from_this<ReplyGate> {
+// several requests in flight at once. Once open it stays open. Any thread may
+// open it; held calls still waiting when the gate is destroyed end with
+// CancellationError.
+class ReplyGate {
 public:
+    ReplyGate() = default;
+    ReplyGate(const ReplyGate&) = delete;
+    ReplyGate& operator=(const ReplyGate&) = delete;
+
     // Lets every waiting and every later wait() through.
     void open();
     bool isOpen() const;
@@ -31,20 +31,8 @@ public:
     Task<void> wait();
 
 private:
-    struct Waiter {
-        uint64_t id = 0;
-        PendingCompletion<std::exception_ptr> completion;
-    };
-
-    template <class Handler>
-    void addWaiter(Handler handler);
-    void cancel(uint64_t id);
-
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    bool m_open = false;
-    uint64_t m_nextID = 0;
-    std::vector<Waiter> m_waiters;
+    // Guards whether the gate is open.
+    WaiterList<bool> m_waiters;
 };
 
 } // namespace corvane::testing

@@ -92,8 +92,7 @@ Task<HTTPResponse> ScriptedTransport::send(HTTPRequest request) {
     if (!reply)
         throw TransportError("no scripted reply for " + request.method + " " + request.url.string());
     if (reply->gate) {
-        // Named, not a temporary of the co_await: g++ 12 may destroy such temporaries twice.
-        Task<void> opened = reply->gate->wait();
+        Task<void> opened = reply->gate->wait(); // named: docs/threads.md
         co_await std::move(opened);
     }
     if (reply->error)

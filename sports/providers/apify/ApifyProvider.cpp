@@ -1,20 +1,14 @@
 #include "sports/providers/apify/ApifyProvider.h"
 
 #include "BuildSettings.h"
-#include "engine/async/Waiter.h"
+#include "engine/async/SharedFlight.h"
 #include "engine/http/SourceError.h"
 #include "sports/providers/apify/ApifyMapper.h"
 #include "sports/providers/apify/ApifyPollPolicy.h"
 
-#include <asio/co_spawn.hpp>
-#include <asio/post.hpp>
+#include <asio/bind_executor.hpp>
 
-#include <algorithm>
-#include <atomic>
 #include <exception>
-#include <mutex>
-#include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace corvane {
@@ -53,109 +47,7 @@ Task<std::shared_ptr<const Apify::Snapshot>> downloadSnapshot(HTTPClient http, s
     std::rethrow_exception(lastError);
 }
 
-// Runs an operation on the provider's strand. A caller cancelled before the
-// operation gets to wait makes asio refuse its next co_await with
-// operation_aborted; callers get CancellationError for either.
-template <class T>
-Task<T> onActor(Executor strand, Task<T> operation) {
-    try {
-        Task<T> spawned = onStrand(std::move(strand), std::move(operation));
-        co_return co_await std::move(spawned);
-    } catch (const std::system_error& error) {
-        if (error.code() == asio::error::operation_aborted)
-            throw CancellationError();
-        throw;
-    }
-}
-
 } // namespace
-
-// One download and everyone waiting for it. The outcome is set once, from the
-// provider's strand; waiters may come and go from any thread meanwhile.
-struct ApifyProvider::Download {
-    struct Outcome {
-        SnapshotPtr snapshot;     // set on success
-        std::exception_ptr error; // set on failure
-    };
-
-    explicit Download(Instant startedAt)
-        : startedAt(startedAt) {}
-
-    // The start of the call that began the download: reuse and replay count from it.
-    const Instant startedAt;
-
-    void finish(Outcome outcome) {
-        std::vector<std::pair<uint64_t, Waiter>> released;
-        {
-            std::lock_guard lock(m_mutex);
-            m_outcome = std::move(outcome);
-            released.swap(m_waiters);
-        }
-        for (auto& [id, waiter] : released)
-            waiter.complete();
-    }
-
-    // The snapshot, or the download's error, once it has ended. A cancelled
-    // caller stops waiting with CancellationError; the download goes on for the others.
-    static Task<SnapshotPtr> result(std::shared_ptr<Download> self) {
-        if (auto outcome = self->outcome())
-            co_return unwrap(*outcome);
-
-        const uint64_t id = self->m_nextID++;
-        auto publish = [self, id](Waiter waiter) {
-            Waiter ended;
-            {
-                std::lock_guard lock(self->m_mutex);
-                if (self->m_outcome)
-                    ended = std::move(waiter);
-                else
-                    self->m_waiters.emplace_back(id, std::move(waiter));
-            }
-            ended.complete();
-        };
-        auto cancel = [weak = std::weak_ptr<Download>(self), id] {
-            if (auto strong = weak.lock())
-                strong->cancel(id);
-        };
-        // Named, not temporaries inside the co_await: g++ 12 can destroy those twice.
-        auto suspension = suspendOn(std::move(publish), std::move(cancel));
-        const auto [error] = co_await std::move(suspension);
-        if (error)
-            throw CancellationError();
-        co_return unwrap(*self->outcome());
-    }
-
-private:
-    std::optional<Outcome> outcome() const {
-        std::lock_guard lock(m_mutex);
-        return m_outcome;
-    }
-
-    static SnapshotPtr unwrap(const Outcome& outcome) {
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        return outcome.snapshot;
-    }
-
-    void cancel(uint64_t id) {
-        Waiter taken;
-        {
-            std::lock_guard lock(m_mutex);
-            const auto found =
-                std::ranges::find_if(m_waiters, [id](const auto& entry) { return entry.first == id; });
-            if (found == m_waiters.end())
-                return;
-            taken = std::move(found->second);
-            m_waiters.erase(found);
-        }
-        taken.complete(asio::error::operation_aborted);
-    }
-
-    mutable std::mutex m_mutex;
-    std::optional<Outcome> m_outcome;
-    std::vector<std::pair<uint64_t, Waiter>> m_waiters;
-    std::atomic<uint64_t> m_nextID{1};
-};
 
 struct ApifyProvider::State {
     struct Latest {
@@ -169,20 +61,20 @@ struct ApifyProvider::State {
 
     std::optional<Latest> latest;
     std::optional<Failure> lastFailure;
-    std::shared_ptr<Download> download; // the one in flight
+    std::shared_ptr<SharedFlight<SnapshotPtr>> download; // the one in flight
     std::set<Sport> followed{Sport::cricket, Sport::tennis, Sport::football};
 
-    // Keeps what a finished download brought, timed from the call that began it.
-    // A failure leaves the older snapshot, which serves while it is fresh.
-    void record(const Download& ended, const Download::Outcome& outcome) {
-        if (outcome.snapshot) {
-            latest = Latest{outcome.snapshot, ended.startedAt};
-            lastFailure.reset();
+    // Keeps what the download begun at `startedAt` brought, timed from then. A
+    // failure leaves the older snapshot, which serves while it is fresh.
+    void record(const std::exception_ptr& error, const SnapshotPtr& snapshot, Instant startedAt) {
+        if (error) {
+            lastFailure = Failure{error, startedAt};
         } else {
-            lastFailure = Failure{outcome.error, ended.startedAt};
+            latest = Latest{snapshot, startedAt};
+            lastFailure.reset();
         }
-        if (download.get() == &ended)
-            download.reset();
+        // Only one download is in flight at a time: the one ending is this one.
+        download.reset();
     }
 };
 
@@ -225,15 +117,15 @@ PollPolicy ApifyProvider::pollPolicy() const {
 }
 
 Task<std::vector<SportEvent>> ApifyProvider::fetchLive(std::vector<Follow> follows) {
-    return onActor(m_strand, liveOnStrand(std::move(follows)));
+    return onStrand(m_strand, liveOnStrand(std::move(follows)));
 }
 
 Task<std::vector<SportEvent>> ApifyProvider::fetchUpcoming(std::vector<Follow> follows) {
-    return onActor(m_strand, upcomingOnStrand(std::move(follows)));
+    return onStrand(m_strand, upcomingOnStrand(std::move(follows)));
 }
 
 Task<std::vector<Standings>> ApifyProvider::fetchStandings(std::vector<Follow> follows) {
-    return onActor(m_strand, standingsOnStrand(std::move(follows)));
+    return onStrand(m_strand, standingsOnStrand(std::move(follows)));
 }
 
 Task<std::vector<EntityResult>> ApifyProvider::searchEntities(std::string query) {
@@ -242,7 +134,7 @@ Task<std::vector<EntityResult>> ApifyProvider::searchEntities(std::string query)
 }
 
 Task<std::optional<ScoresFeedStatus>> ApifyProvider::status() {
-    return onActor(m_strand, statusOnStrand());
+    return onStrand(m_strand, statusOnStrand());
 }
 
 Task<std::vector<SportEvent>> ApifyProvider::liveOnStrand(std::vector<Follow> follows) {
@@ -305,34 +197,23 @@ Task<ApifyProvider::SnapshotPtr> ApifyProvider::current() {
     if (state.latest && isFresh(now.since(state.latest->at)))
         co_return state.latest->snapshot;
 
-    if (std::shared_ptr<Download> inFlight = state.download) {
-        Task<SnapshotPtr> joined = Download::result(std::move(inFlight));
-        co_return co_await std::move(joined);
+    if (!state.download) {
+        if (state.lastFailure && isFresh(now.since(state.lastFailure->at)))
+            std::rethrow_exception(state.lastFailure->error);
+        // The download runs on the pool, outside the provider, and reports back
+        // through the strand: there it records the outcome (while the provider
+        // lives) before anyone waiting on it resumes.
+        auto record = [weakState = std::weak_ptr<State>(m_state), now](const std::exception_ptr& error,
+                                                                       const SnapshotPtr& snapshot) {
+            if (const auto owner = weakState.lock())
+                owner->record(error, snapshot, now);
+        };
+        state.download = SharedFlight<SnapshotPtr>::start(sharedPool().get_executor(),
+                                                          downloadSnapshot(m_http, m_addresses),
+                                                          asio::bind_executor(m_strand, std::move(record)));
     }
-
-    if (state.lastFailure && isFresh(now.since(state.lastFailure->at)))
-        std::rethrow_exception(state.lastFailure->error);
-
-    auto download = std::make_shared<Download>(now);
-    state.download = download;
-    // The download reports back through the strand: there it records the outcome
-    // (while the provider lives) before anyone waiting on it resumes, so whoever
-    // resumes finds the provider's state already settled.
-    Task<SnapshotPtr> task = downloadSnapshot(m_http, m_addresses);
-    asio::co_spawn(sharedPool().get_executor(), std::move(task),
-                   [download, weakState = std::weak_ptr<State>(m_state),
-                    strand = m_strand](std::exception_ptr error, SnapshotPtr snapshot) {
-                       asio::post(strand,
-                                  [download, weakState,
-                                   outcome = Download::Outcome{std::move(snapshot), std::move(error)}] {
-                                      if (const auto owner = weakState.lock())
-                                          owner->record(*download, outcome);
-                                      download->finish(outcome);
-                                  });
-                   });
-
-    Task<SnapshotPtr> started = Download::result(std::move(download));
-    co_return co_await std::move(started);
+    Task<SnapshotPtr> downloaded = state.download->result();
+    co_return co_await std::move(downloaded);
 }
 
 } // namespace corvane

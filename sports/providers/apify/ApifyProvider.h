@@ -81,7 +81,6 @@ public:
 
 private:
     using SnapshotPtr = std::shared_ptr<const Apify::Snapshot>;
-    struct Download;
     struct State;
 
     // Everything below runs on m_strand.

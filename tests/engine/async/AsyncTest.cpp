@@ -2,10 +2,14 @@
 
 #include "tests/support/AsyncTest.h"
 
+#include <asio/error.hpp>
 #include <asio/post.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -55,6 +59,46 @@ TEST(Async, SyncWaitReturnsAndRethrows) {
         co_return 0;
     };
     EXPECT_THROW(testing::syncWait(fails()), CancellationError);
+}
+
+TEST(Async, OnStrandReportsEitherFormOfCancellationAsCancellationErrorAndNothingElse) {
+    struct Row {
+        const char* name;
+        std::exception_ptr thrown;
+        bool isCancellation;
+        std::string reported; // what the caller catches: "cancelled", or the text of what was thrown
+    };
+    const Row rows[] = {
+        {"our own", std::make_exception_ptr(CancellationError()), true, "cancelled"},
+        {"asio's", std::make_exception_ptr(std::system_error(asio::error::operation_aborted)), true,
+         "cancelled"},
+        {"another system error", std::make_exception_ptr(std::system_error(asio::error::timed_out, "slow")),
+         false, std::system_error(asio::error::timed_out, "slow").what()},
+        {"any other error", std::make_exception_ptr(std::runtime_error("boom")), false, "boom"},
+    };
+    const Executor strand = makeStrand();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            std::rethrow_exception(row.thrown);
+        } catch (const std::exception& error) {
+            EXPECT_EQ(isCancellation(error), row.isCancellation);
+        }
+        auto throwing = [](std::exception_ptr error) -> Task<int> {
+            std::rethrow_exception(error);
+            co_return 0;
+        };
+        try {
+            testing::syncWait(onStrand(strand, throwing(row.thrown)));
+            ADD_FAILURE() << "returned";
+        } catch (const CancellationError& error) {
+            EXPECT_TRUE(row.isCancellation);
+            EXPECT_EQ(error.what(), row.reported);
+        } catch (const std::exception& error) {
+            EXPECT_FALSE(row.isCancellation);
+            EXPECT_EQ(error.what(), row.reported);
+        }
+    }
 }
 
 } // namespace

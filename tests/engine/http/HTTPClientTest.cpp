@@ -110,11 +110,33 @@ TEST_F(HTTPClientTest, MapsTransportFailures) {
 }
 
 TEST_F(HTTPClientTest, CancellationIsNeverASourceError) {
-    transport->enqueue(Reply::failure(CancellationError()));
-    EXPECT_THROW(testing::syncWait(client.get(url("https://a.example/x"))), CancellationError);
-    // asio reports a coroutine cancelled before it awaits as operation_aborted.
-    transport->enqueue(Reply::failure(std::system_error(asio::error::operation_aborted)));
-    EXPECT_THROW(testing::syncWait(client.get(url("https://a.example/x"))), CancellationError);
+    struct Row {
+        const char* name;
+        std::exception_ptr error;
+    };
+    const Row rows[] = {
+        {"the transport's own", std::make_exception_ptr(CancellationError())},
+        // asio refuses the co_await of a coroutine already cancelled with operation_aborted.
+        {"asio's", std::make_exception_ptr(std::system_error(asio::error::operation_aborted))},
+    };
+    const Executor strand = makeStrand();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The client lets it pass as it came...
+        transport->enqueue(Reply::failure(row.error));
+        try {
+            testing::syncWait(client.get(url("https://a.example/x")));
+            ADD_FAILURE() << "fetched";
+        } catch (const SourceError& error) {
+            ADD_FAILURE() << "reported as " << error.description();
+        } catch (const std::exception& error) {
+            EXPECT_TRUE(isCancellation(error));
+        }
+        // ...and an actor's operation reports it as CancellationError.
+        transport->enqueue(Reply::failure(row.error));
+        EXPECT_THROW(testing::syncWait(onStrand(strand, client.get(url("https://a.example/x")))),
+                     CancellationError);
+    }
 }
 
 TEST_F(HTTPClientTest, GetSendsAGETWithTheHeadersGiven) {
