@@ -47,6 +47,10 @@ set(CORVANE_PCH_QT_Widgets <QApplication> <QWidget>)
 
 # Every target sees asio the same way, so the precompiled headers agree.
 add_compile_definitions(ASIO_NO_DEPRECATED)
+# The program is threaded throughout; compiling everything with -pthread (which
+# libraries found through pkg-config ask for too) keeps _REENTRANT the same in
+# every target and its precompiled headers.
+add_compile_options(-pthread)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # asio looks for clang's coroutines in libc++'s <experimental/coroutine> only;
   # with libstdc++ the standard <coroutine> serves, as it does for GCC.

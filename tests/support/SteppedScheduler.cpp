@@ -8,8 +8,11 @@
 namespace corvane::testing {
 
 SteppedScheduler::SteppedScheduler(std::vector<LiveSourcePtr> sources, std::shared_ptr<ManualClock> clock)
-    : m_scheduler(Scheduler::create(std::move(sources), RefreshMode::live, std::move(clock), utc(), nullptr,
-                                    std::nullopt, [] { return 1.0; })) {
+    : m_scheduler(Scheduler::create({.sources = std::move(sources),
+                                     .mode = RefreshMode::live,
+                                     .clock = std::move(clock),
+                                     .calendar = utc(),
+                                     .jitter = [] { return 1.0; }})) {
     m_scheduler->setHandler([received = m_received](FeedSnapshot snapshot) {
         std::lock_guard lock(received->mutex);
         received->snapshots.push_back(std::move(snapshot));
