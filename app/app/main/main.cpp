@@ -5,14 +5,12 @@
 #include "app/app/ProcessEnvironment.h"
 #include "app/persistence/AppFiles.h"
 #include "app/persistence/AppSettings.h"
-#include "engine/async/MainExecutor.h"
 #include "engine/async/SystemClock.h"
 #include "platform/defaults/DefaultsStore.h"
 #include "platform/defaults/qt/DefaultsWatcher.h"
+#include "platform/qt/QtMainExecutor.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <cstdlib>
@@ -23,18 +21,6 @@
 
 namespace corvane {
 namespace {
-
-// Runs posted tasks as queued calls on the application object, in the order
-// posted; tasks posted once the application is gone are dropped.
-class ApplicationExecutor final : public MainExecutor {
-public:
-    void post(std::function<void()> task) override {
-        auto* application = QCoreApplication::instance();
-        if (!application || !task)
-            return;
-        QMetaObject::invokeMethod(application, std::move(task), Qt::QueuedConnection);
-    }
-};
 
 int run(int argc, char** argv) {
     // A test host runs nothing: no application object, no display, no settings.
@@ -52,7 +38,7 @@ int run(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromUtf8(build::version));
     QApplication::setDesktopFileName(QStringLiteral("com.corvane.app"));
 
-    ApplicationExecutor mainExecutor;
+    const auto mainExecutor = std::make_shared<QtMainExecutor>();
     // The settings store outlives the delegate, whose controller owns the settings.
     std::optional<DefaultsStore> store;
     std::optional<DefaultsWatcher> watcher;
@@ -63,7 +49,7 @@ int run(int argc, char** argv) {
             [&] {
                 store.emplace(AppFiles::directory(AppFiles::Folder::configuration) / AppFiles::settingsFile);
                 watcher.emplace(*store);
-                return std::make_unique<AppSettings>(*store, mainExecutor, systemNow());
+                return std::make_unique<AppSettings>(*store, *mainExecutor, systemNow());
             },
         .makeController = makeNotchController,
     });
