@@ -101,16 +101,19 @@ void FollowSearch::loadGrid() {
 }
 
 void FollowSearch::finishGridLoad(std::exception_ptr error, std::vector<EntityResult> grid) {
-    m_gridLoading = false;
     if (error) {
+        m_gridLoading = false;
         setProblem(std::string(gridProblem));
         Log::app().error("F1 grid: " + describe(error));
         return;
     }
     setGrid(std::move(grid));
     setProblem(std::nullopt);
+    // The load ends only after the search it brings: a grid that came back empty
+    // would otherwise start the next load at once, and that one the next.
     if (!m_query.empty())
         search(m_query);
+    m_gridLoading = false;
 }
 
 void FollowSearch::setResults(std::vector<EntityResult> results) {

@@ -179,6 +179,9 @@ TEST_F(FollowSearchTest, AnEmptyGridCountsAsNotLoaded) {
     timers.advance(FollowSearch::debounceDelay);
     settle();
     EXPECT_EQ(gridLoads(), 2u);
+    // The search that the second empty grid brings starts no third load.
+    EXPECT_FALSE(main->waitForTasks(1, std::chrono::milliseconds(200)));
+    EXPECT_EQ(gridLoads(), 2u);
 }
 
 TEST_F(FollowSearchTest, AGoneSearchRunsNoWaitingSearchAndDropsALateGrid) {
