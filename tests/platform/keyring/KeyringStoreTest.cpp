@@ -52,8 +52,9 @@ std::vector<std::string> itemLabels(const std::string& service, const std::strin
 class KeyringStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!daemon.isRunning())
-            GTEST_SKIP() << "No Secret Service for this test: " << daemon.problem();
+        // A keyring that cannot be tested for real is a failure, not a skip:
+        // scripts/install-deps puts gnome-keyring on every machine that tests.
+        ASSERT_TRUE(daemon.isRunning()) << "No Secret Service for this test: " << daemon.problem();
     }
 
     SecretServiceDaemon daemon;
