@@ -11,8 +11,9 @@
 #include "engine/base/TimeZone.h"
 #include "engine/scheduling/Staleness.h"
 
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/cancellation_signal.hpp>
 #include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
 #include <asio/post.hpp>
 
 #include <cmath>
@@ -35,14 +36,12 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// Sleeps the waiting delay, then hands `fire` to the main thread; a cancelled
-// sleep hands it over early, and `fire` decides whether it still matters.
+// Sleeps the waiting delay, then hands `fire` to the main thread, which checks
+// that its session still runs. A cancelled sleep ends it here: its session is over.
 Task<void> waitThenPost(std::shared_ptr<TickerClock> clock, std::shared_ptr<MainExecutor> executor,
                         std::function<void()> fire) {
-    try {
-        co_await clock->sleep(clock->now() + Feed::waitingDelay);
-    } catch (const CancellationError&) {
-    }
+    Task<void> sleeping = clock->sleep(clock->now() + Feed::waitingDelay);
+    co_await std::move(sleeping);
     executor->post(std::move(fire));
 }
 
@@ -75,6 +74,29 @@ std::string launchText(std::optional<double> elapsed) {
 }
 
 } // namespace
+
+// The sleep runs on a strand of its own, where it is also cancelled: asio wants a
+// cancellation emitted from the coroutine's executor. A sleep left pending would
+// keep its clock and executor (and a manual clock its waiter) after the session.
+class Feed::WaitingTimer {
+public:
+    WaitingTimer(std::shared_ptr<TickerClock> clock, std::shared_ptr<MainExecutor> executor,
+                 std::function<void()> fire) {
+        // The completion holds the signal, which the coroutine's slot points into.
+        asio::co_spawn(
+            m_strand, waitThenPost(std::move(clock), std::move(executor), std::move(fire)),
+            asio::bind_cancellation_slot(m_signal->slot(), [signal = m_signal](std::exception_ptr) {}));
+    }
+    ~WaitingTimer() {
+        asio::post(m_strand, [signal = m_signal] { signal->emit(asio::cancellation_type::terminal); });
+    }
+    WaitingTimer(const WaitingTimer&) = delete;
+    WaitingTimer& operator=(const WaitingTimer&) = delete;
+
+private:
+    const Executor m_strand = makeStrand();
+    const std::shared_ptr<asio::cancellation_signal> m_signal = std::make_shared<asio::cancellation_signal>();
+};
 
 Feed::Environment Feed::Environment::system() {
     return Environment{
@@ -226,15 +248,12 @@ void Feed::begin(const Configuration& configuration) {
     scheduler->setMutedChanges(m_mutedChanges);
     scheduler->setPaused(!paused.empty());
     scheduler->start();
-    m_session = Session{std::move(scheduler)};
-
-    asio::co_spawn(sharedPool(),
-                   waitThenPost(m_environment.clock, m_mainExecutor,
-                                [weak = std::weak_ptr<Feed*>(m_self), generation] {
-                                    if (auto self = weak.lock())
-                                        (*self)->waitingTimerFired(generation);
-                                }),
-                   asio::detached);
+    auto waiting = std::make_unique<WaitingTimer>(m_environment.clock, m_mainExecutor,
+                                                  [weak = std::weak_ptr<Feed*>(m_self), generation] {
+                                                      if (auto self = weak.lock())
+                                                          (*self)->waitingTimerFired(generation);
+                                                  });
+    m_session = Session{std::move(scheduler), std::move(waiting)};
 }
 
 void Feed::waitingTimerFired(int64_t generation) {

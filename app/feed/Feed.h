@@ -44,10 +44,11 @@ namespace corvane {
 // executor, in the order sent. Commands go to the running scheduler in the order
 // they are called (its strand queues them, unbounded).
 //
-// Ownership. The feed owns its session's scheduler handle; destroying the feed
-// ends the session, and work still in flight (a read, a snapshot, the waiting
-// timer) finds the feed gone and does nothing. The executor and the clock are
-// shared with that work and live as long as it does.
+// Ownership. The feed owns its session's scheduler handle and waiting timer;
+// ending a session (a new configuration, or destroying the feed) stops the
+// scheduler and cancels the timer, and work still in flight (a read, a
+// snapshot) finds the feed gone and does nothing. The executor and the clock
+// are shared with that work and live as long as it does.
 class Feed {
 public:
     // How long a run with nothing to show waits before it shows its waiting state (s).
@@ -153,9 +154,13 @@ private:
     struct Report {};
     using Command = std::variant<Paused, ModeCommand, LowPower, Muted, Refresh, Report>;
 
-    // One running scheduler.
+    // A session's 1.5 s wait for something to show; cancelled with its session.
+    class WaitingTimer;
+
+    // One running scheduler and its waiting timer.
     struct Session {
         Scheduler::Handle scheduler;
+        std::unique_ptr<WaitingTimer> waiting;
     };
 
     // The preferences the handler reads on the scheduler's strand.

@@ -193,6 +193,25 @@ TEST_F(FeedTest, AFirstLaunchShowsItsWaitingStateOnlyAfterTheDelay) {
     EXPECT_EQ(ids(updates[1].items), (std::vector<std::string>{"a1"}));
 }
 
+TEST_F(FeedTest, EndingASessionCancelsItsWaitingTimer) {
+    load();
+    const auto gate = std::make_shared<ReplyGate>();
+    const auto a = source("a", Reply{{item("a1", "a")}});
+    a->holdFetches(gate);
+    feed->configure(configuration({a}));
+    ASSERT_TRUE(a->waitForFetches(1));
+    ASSERT_TRUE(clock->waitForDeadlines({start + Feed::waitingDelay}));
+
+    feed->configure(configuration({}));
+    // Nothing sleeps on for the ended session, and nothing of it is delivered.
+    EXPECT_TRUE(clock->waitForDeadlines({}, std::chrono::seconds(2)));
+    gate->open();
+    clock->advance(Feed::waitingDelay);
+    main->waitForTasks(1, std::chrono::milliseconds(200));
+    main->drain();
+    EXPECT_TRUE(updates.empty());
+}
+
 TEST_F(FeedTest, CachedItemsStayUntilASourceSucceedsEvenWithNothing) {
     saveCache({cachedItem("a1", "a"), cachedItem("z1", "z")}, start - 60);
     const auto a = source("a");
