@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -18,23 +17,12 @@ using testing::ChildProcess;
 // Generous for a loaded machine or a sanitizer build.
 constexpr auto launchTimeout = 30s;
 
-// The sanitizer options this test runs under, for the program too, but for the
-// strict string checks: they stop the program inside Qt's X11 plugin, where
-// libxkbcommon-x11 hands strndup() a length longer than the string's buffer.
-std::optional<std::string> sanitizerOptions() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    if (!options)
-        return std::nullopt;
-    return std::string(options) + ":strict_string_checks=0";
-}
-
 // The program's environment: its own folders, no test host, no Wayland, and
 // the given display and platform plugin.
 ChildProcess::Environment programEnvironment(const testing::TemporaryFolder& home,
                                              std::optional<std::string> display,
                                              std::optional<std::string> platform) {
     return {
-        {"ASAN_OPTIONS", sanitizerOptions()},
         {"HOME", home.path().string()},
         {"XDG_CONFIG_HOME", (home / "config").string()},
         {"XDG_CACHE_HOME", (home / "cache").string()},
