@@ -224,18 +224,11 @@ void X11Desktop::follow(std::optional<uint32_t> window) {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
         xcb_change_window_attributes(x.connection, *m_followed, XCB_CW_EVENT_MASK, &none);
     }
-    m_followed = window;
     if (window && *window != x.root) {
-        // Waited for, so that a state change the window manager makes once this
-        // returns is sure to be reported: the server serves the two connections'
-        // requests in no set order. A window gone by now answers with an error,
-        // dropped here.
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        const auto cookie =
-            xcb_change_window_attributes_checked(x.connection, *window, XCB_CW_EVENT_MASK, &mask);
-        std::free(xcb_request_check(x.connection, cookie));
-        return;
+        xcb_change_window_attributes(x.connection, *window, XCB_CW_EVENT_MASK, &mask);
     }
+    m_followed = window;
     xcb_flush(x.connection);
 }
 
