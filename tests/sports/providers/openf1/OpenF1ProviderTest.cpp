@@ -228,6 +228,32 @@ TEST_F(OpenF1ProviderTest, ARefusedSessionCountsAsUnderWayForTwelveMinutes) {
     EXPECT_TRUE(upcoming().empty());
 }
 
+// An answer without rows means the session is over but not yet classified: it
+// is no longer held as under way, and checks keep their spacing.
+TEST_F(OpenF1ProviderTest, AnAnswerWithoutRowsEndsARefusalAndStoresNothing) {
+    const std::string result = get("session_result?session_key=11280");
+    for (const auto& empty :
+         {Reply::withStatus(404, testing::openF1Data("error-404-no-results.json")), Reply::ok("[]")}) {
+        SCOPED_TRACE(empty.status);
+        provider = makeProvider();
+        const Instant refusedAt = timeline.now() < raceEnd ? raceEnd + 100 : timeline.now() + 10;
+        timeline.answer("/v1/session_result?", Reply::withStatus(401));
+        EXPECT_TRUE(liveAt(refusedAt).empty());
+        timeline.advanceTo(refusedAt + 100);
+        EXPECT_EQ(ids(upcoming()), std::vector<std::string>{"openf1:f1-11280-race"});
+
+        timeline.answer("/v1/session_result?", empty);
+        timeline.newRequests();
+        EXPECT_TRUE(liveAt(refusedAt + 300).empty());
+        EXPECT_EQ(timingRequests(), std::vector<std::string>{result});
+        EXPECT_TRUE(upcoming().empty());
+        EXPECT_TRUE(liveAt(refusedAt + 599).empty());
+        EXPECT_TRUE(timingRequests().empty());
+        EXPECT_TRUE(liveAt(refusedAt + 600).empty());
+        EXPECT_EQ(timingRequests(), std::vector<std::string>{result});
+    }
+}
+
 // Two sessions whose checks are 100 s apart: the second is refused by the lock
 // the first's refusal set, but that must not lock the first out in turn.
 TEST_F(OpenF1ProviderTest, OnlyTheServersRefusalsMoveTheLock) {
