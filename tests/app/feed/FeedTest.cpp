@@ -94,6 +94,25 @@ protected:
         }
     }
 
+    // Runs what reaches the main thread until an update shows a fetch of
+    // `source` that succeeded at `at` or later. A test that ends there leaves no
+    // pass of the scheduler still composing while the process exits.
+    void settleFetch(const SourceID& source, Instant at) {
+        const auto fetched = [&] {
+            if (updates.empty())
+                return false;
+            const auto found = updates.back().sources.find(source);
+            return found != updates.back().sources.end() && found->second.lastSuccess &&
+                   *found->second.lastSuccess >= at;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!fetched()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no update shows the fetch";
+            main->waitForTasks(1, std::chrono::milliseconds(50));
+            main->drain();
+        }
+    }
+
     LiveItemPtr item(const std::string& id, const SourceID& source) {
         return TestItem::make({.id = id, .source = source, .updatedAt = clock->now()});
     }
@@ -342,11 +361,14 @@ TEST_F(FeedTest, OnlyTurningBetweenNoReasonsAndSomePausesOrResumes) {
     feed->refreshNow(); // held back while paused
     EXPECT_EQ(a->fetchCount(), 1u);
 
+    clock->advance(1); // tells the next fetch apart
     feed->setPauseReasons({});
     ASSERT_TRUE(a->waitForFetches(2));
+    settleFetch("a", clock->now());
     EXPECT_EQ(log.messages(LogCategory::feed),
               (std::vector<std::string>{"Fetching paused: asleep", "Fetching paused: asleep, screen locked",
-                                        "Refresh requested", "Fetching resumed"}));
+                                        "Refresh requested", "Fetching resumed",
+                                        "Fetched a [live+upcoming+reference]; live every 300 s"}));
 }
 
 TEST_F(FeedTest, OfflineNeitherPausesNorLogsWhenTheSourcesNeedNoNetwork) {
@@ -356,9 +378,13 @@ TEST_F(FeedTest, OfflineNeitherPausesNorLogsWhenTheSourcesNeedNoNetwork) {
     settle();
     LogCapture log;
     feed->setPauseReasons(PauseReasons::offline);
+    clock->advance(1); // tells the next fetch apart
     feed->refreshNow();
     ASSERT_TRUE(a->waitForFetches(2));
-    EXPECT_EQ(log.messages(LogCategory::feed), (std::vector<std::string>{"Refresh requested"}));
+    settleFetch("a", clock->now());
+    EXPECT_EQ(log.messages(LogCategory::feed),
+              (std::vector<std::string>{"Refresh requested",
+                                        "Fetched a [live+upcoming+reference]; live every 300 s"}));
 }
 
 TEST_F(FeedTest, ResumingAfterALongPauseAsksForLiveData) {
@@ -371,6 +397,7 @@ TEST_F(FeedTest, ResumingAfterALongPauseAsksForLiveData) {
     clock->advance(40);
     feed->setPauseReasons({});
     ASSERT_TRUE(a->waitForFetches(2));
+    settleFetch("a", clock->now());
     EXPECT_EQ(a->plans().back().kinds(), std::set<FetchKind>{FetchKind::live});
 }
 
@@ -407,10 +434,13 @@ TEST_F(FeedTest, ModeAndRefreshAreLoggedAndReachTheScheduler) {
     settle();
     LogCapture log;
     feed->setMode(RefreshMode::manual);
+    clock->advance(1); // tells the next fetch apart
     feed->refreshNow();
     ASSERT_TRUE(a->waitForFetches(2));
+    settleFetch("a", clock->now());
     EXPECT_EQ(log.messages(LogCategory::feed),
-              (std::vector<std::string>{"Refresh mode: manual", "Refresh requested"}));
+              (std::vector<std::string>{"Refresh mode: manual", "Refresh requested",
+                                        "Fetched a [live+upcoming+reference]; live on request"}));
 }
 
 } // namespace
