@@ -187,7 +187,7 @@ void NotchController::relayout() {
         hide(*reason);
         return;
     }
-    const NotchLayout::Placed& placed = std::get<NotchLayout::Placed>(outcome);
+    const NotchPlacement& placed = std::get<NotchPlacement>(outcome);
     m_style = placed.style;
     m_hover.restsInStrip = options.placement == Placement::belowNotch;
     if (m_hover.restsInStrip && m_hover.phase == HoverMachine::Phase::resting)

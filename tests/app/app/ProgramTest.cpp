@@ -100,7 +100,7 @@ struct ExpectedWindow {
         screen.visibleFrame = screen.frame;
         NotchLayout::Options options;
         options.bandReach = bandReach;
-        const auto placed = std::get<NotchLayout::Placed>(NotchLayout::make(screen, options, ShapeStyle{}));
+        const auto placed = std::get<NotchPlacement>(NotchLayout::make(screen, options, ShapeStyle{}));
         layout = placed.layout;
         style = placed.style;
     }
