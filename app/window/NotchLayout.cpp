@@ -87,6 +87,11 @@ std::optional<SpaceMonitor::Target> NotchLayout::spaceTarget(const std::optional
     return SpaceMonitor::Target{screen->frame, row.height()};
 }
 
+Rect NotchLayout::welcomeCardFrame(double cardHeight) const {
+    const double width = std::max(anchor.width(), welcomeCardWidth);
+    return Rect(anchor.midX() - width / 2, anchor.minY() - cardHeight, width, cardHeight).pixelAligned(scale);
+}
+
 Path NotchLayout::path(const ShapeState& state, const ShapeStyle& style) const {
     return NotchShape::path(state, anchor, bounds, style);
 }

@@ -87,6 +87,17 @@ struct NotchLayout {
     // for the space monitor; none without a screen.
     static std::optional<SpaceMonitor::Target> spaceTarget(const std::optional<ScreenMetrics>& screen);
 
+    // The welcome card hangs under the notch row in an outline this wide (or as
+    // wide as the row), as tall as the card; a card that gives no height of its
+    // own is welcomeCardDefaultHeight tall.
+    static constexpr double welcomeCardWidth = 468;
+    static constexpr double welcomeCardDefaultHeight = 190;
+    // The outline around a welcome card `cardHeight` tall: no wings, the card's strip.
+    static ShapeState welcomeShape(double cardHeight) { return {0, 0, welcomeCardWidth, cardHeight}; }
+    // The card's frame in the window: centred under the notch row, as wide as
+    // welcomeShape's strip is drawn, pixel aligned.
+    Rect welcomeCardFrame(double cardHeight) const;
+
     // The closed outline of `state` in this layout's window.
     Path path(const ShapeState& state, const ShapeStyle& style) const;
 

@@ -235,6 +235,22 @@ TEST(NotchLayoutTest, BelowTheNotchTheStripRestsAsItPeeks) {
     expectNear(result.layout.peekZone[1], Rect(756 - 210 - 6 - 8, 376 - 8, 420 + 12 + 16, 56 + 16));
 }
 
+TEST(NotchLayoutTest, WelcomeCardHangsUnderTheNotchRow) {
+    const NotchPlacement laptop = placed(NotchLayout::make(notchedPanel(), {}, ShapeStyle{}));
+    EXPECT_EQ(NotchLayout::welcomeShape(190), (ShapeState{0, 0, 468, 190}));
+    EXPECT_EQ(laptop.layout.welcomeCardFrame(190), Rect(522, 210, 468, 190));
+    EXPECT_EQ(laptop.layout.welcomeCardFrame(220), Rect(522, 180, 468, 220));
+    // The card's outline lines up with the card.
+    const Rect outline = laptop.layout.path(NotchLayout::welcomeShape(190), laptop.style).boundingBox();
+    EXPECT_NEAR(outline.minY(), 210, 1e-9);
+    EXPECT_NEAR(outline.midX(), 756, 1e-9);
+
+    // Under a notch row wider than the card, the card is as wide as the row.
+    NotchLayout wide = laptop.layout;
+    wide.anchor = Rect(600.25, 400, 500, 32);
+    EXPECT_EQ(wide.welcomeCardFrame(190), Rect(600.5, 210, 500, 190));
+}
+
 TEST(NotchLayoutTest, SpringsOnlyBetweenLayoutsOfOneWindowAndStrip) {
     const NotchLayout base = placed(NotchLayout::make(notchedPanel(), {}, ShapeStyle{})).layout;
     NotchLayout newWings = base;
