@@ -236,7 +236,7 @@ void NotchController::present(bool animated) {
 
     ShapeState target;
     if (hasWelcome) {
-        target = {0, 0, welcomeCardWidth, m_onboarding->height()};
+        target = NotchLayout::welcomeShape(m_onboarding->height());
     } else if (phase == Phase::resting) {
         target = m_layout->resting;
     } else if (phase == Phase::peeking) {
@@ -288,13 +288,9 @@ void NotchController::present(bool animated) {
     m_leftTicker->setVisible(lanesShow && isSplit, animated);
     m_rightTicker->setVisible(lanesShow && isSplit, animated);
 
-    if (m_onboardingHost) {
-        const Rect& anchor = m_layout->anchor;
-        const double width = std::max(anchor.width(), welcomeCardWidth);
-        const double height = m_onboarding ? m_onboarding->height() : OnboardingModel::baseHeight;
-        m_onboardingHost->setFrame(
-            Rect(anchor.midX() - width / 2, anchor.minY() - height, width, height).pixelAligned(m_layout->scale));
-    }
+    if (m_onboardingHost)
+        m_onboardingHost->setFrame(m_layout->welcomeCardFrame(
+            m_onboarding ? m_onboarding->height() : NotchLayout::welcomeCardDefaultHeight));
 
     updatePolling();
 }

@@ -68,11 +68,6 @@ namespace corvane {
 // the controller releases its components, which end their own timers and work.
 class NotchController final : public AppController {
 public:
-    // The outline of the welcome card is this wide (points).
-    static constexpr double welcomeCardWidth = 468;
-    // The view receives the renderers' layers in this order, later ones above.
-    static constexpr int tickerLayerCount = 6;
-
     // Builds and wires everything over `settings` (owned from then on) and
     // `platform` (likewise). Shows nothing, starts nothing, sends nothing.
     NotchController(std::unique_ptr<AppSettings> settings, std::unique_ptr<NotchPlatform> platform);

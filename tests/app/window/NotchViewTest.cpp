@@ -32,6 +32,9 @@ protected:
     }
 
     static Path square(double x, double size) { return Path::rect({x, 400, size, 32}); }
+    std::vector<const ShapeLayer*> shapes() const {
+        return {view.shapeLayer().get(), view.coverLayer().get(), view.maskLayer().get()};
+    }
 
     ManualMediaClock clock;
     ManualTimerService timers{clock};
@@ -53,7 +56,7 @@ TEST_F(NotchViewTest, StacksTheOutlineTheContentInTheOrderGivenAndTheCover) {
     // Every layer painted later lies above the earlier ones.
     EXPECT_EQ(view.contentLayer()->sublayersInPaintOrder().front(), content.front().get());
     EXPECT_EQ(view.contentLayer()->sublayersInPaintOrder().back(), content.back().get());
-    for (const auto* shape : {view.shapeLayer().get(), view.coverLayer().get(), view.maskLayer().get()}) {
+    for (const ShapeLayer* shape : shapes()) {
         EXPECT_EQ(shape->fillColor(), Color::black());
         for (const char* key : {"path", "position", "bounds"})
             EXPECT_TRUE(shape->hasNullAction(key)) << key;
@@ -67,10 +70,10 @@ TEST_F(NotchViewTest, LayoutGivesEveryLayerTheViewsBoundsWithoutAnimating) {
     view.layout({1000, 300});
     const Rect bounds(0, 0, 1000, 300);
     EXPECT_EQ(view.bounds(), bounds);
-    for (const Layer* layer : {static_cast<const Layer*>(view.shapeLayer().get()), view.contentLayer().get(),
-                               static_cast<const Layer*>(view.coverLayer().get()),
-                               static_cast<const Layer*>(view.maskLayer().get()), content[0].get(),
-                               content[2].get()}) {
+    const std::vector<const Layer*> layers{view.shapeLayer().get(), view.contentLayer().get(),
+                                           view.coverLayer().get(), view.maskLayer().get(), content[0].get(),
+                                           content[2].get()};
+    for (const Layer* layer : layers) {
         EXPECT_EQ(layer->frame(), bounds);
         EXPECT_FALSE(layer->hasAnimations());
     }
@@ -187,10 +190,10 @@ TEST_F(NotchViewTest, TheCleanUpEndsWithTheView) {
 }
 
 TEST_F(NotchViewTest, ShapeLayersTakeTheWindowsScaleOrTwoWithoutAWindow) {
-    for (const ShapeLayer* shape : {view.shapeLayer().get(), view.coverLayer().get(), view.maskLayer().get()})
+    for (const ShapeLayer* shape : shapes())
         EXPECT_EQ(shape->contentsScale(), NotchView::scaleWithoutWindow);
     view.backingPropertiesChanged(1.5);
-    for (const ShapeLayer* shape : {view.shapeLayer().get(), view.coverLayer().get(), view.maskLayer().get()})
+    for (const ShapeLayer* shape : shapes())
         EXPECT_EQ(shape->contentsScale(), 1.5);
     view.backingPropertiesChanged(std::nullopt);
     EXPECT_EQ(view.shapeLayer()->contentsScale(), 2);
