@@ -1,6 +1,7 @@
 #include "app/window/NotchController.h"
 
 #include "app/following/FollowList.h"
+#include "app/window/NotchControllerMaker.h"
 #include "engine/base/Log.h"
 #include "engine/base/RawValueEnum.h"
 #include "engine/scheduling/SnapshotCache.h"
@@ -18,6 +19,11 @@ namespace {
 constexpr std::string_view keyringService = "com.corvane.app";
 
 } // namespace
+
+std::unique_ptr<AppController> makeNotchController(std::unique_ptr<AppSettings> settings,
+                                                   std::unique_ptr<NotchPlatform> platform) {
+    return std::make_unique<NotchController>(std::move(settings), std::move(platform));
+}
 
 NotchController* NotchController::alive(const WeakSelf& self) {
     const std::shared_ptr<NotchController*> strong = self.lock();

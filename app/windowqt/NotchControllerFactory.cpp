@@ -1,12 +1,12 @@
 #include "app/app/NotchControllerFactory.h"
 
-#include "app/window/NotchController.h"
+#include "app/window/NotchControllerMaker.h"
 #include "app/windowqt/QtNotchPlatform.h"
 
 namespace corvane {
 
 std::unique_ptr<AppController> makeNotchController(std::unique_ptr<AppSettings> settings) {
-    return std::make_unique<NotchController>(std::move(settings), std::make_unique<QtNotchPlatform>());
+    return makeNotchController(std::move(settings), std::make_unique<QtNotchPlatform>());
 }
 
 } // namespace corvane

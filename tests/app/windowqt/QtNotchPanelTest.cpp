@@ -27,7 +27,6 @@ namespace {
 class QtNotchPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::qtTestApplication();
         ASSERT_EQ(QGuiApplication::screens().size(), 3) << "run with the three-screen configuration";
         panel.setContentView(view);
         panel.setFrame(frame);
@@ -60,6 +59,8 @@ protected:
         QCoreApplication::sendEvent(&widget, &event);
     }
 
+    // First: the window needs the application.
+    QApplication& application = testing::qtTestApplication();
     const Rect frame{1920, 548, 1512, 432};
     // The notch row of the window (y up from its bottom edge).
     const Path outline = Path::rect({650, 400, 212, 32});

@@ -83,8 +83,10 @@ TEST_F(X11WindowShapeTest, ACompositingManagerIsKnownByItsSelection) {
     EXPECT_FALSE(X11WindowShape::hasCompositingManager(connection(), 0));
     // A compositing manager owns _NET_WM_CM_S0 with a window of its own.
     const xcb_window_t owner = manager->window(0, 0, 1, 1, "", false);
+    const std::string selection = "_NET_WM_CM_S0";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection(), xcb_intern_atom(connection(), 0, 12, "_NET_WM_CM_S0"), nullptr);
+        connection(),
+        xcb_intern_atom(connection(), 0, static_cast<uint16_t>(selection.size()), selection.c_str()), nullptr);
     ASSERT_NE(atom, nullptr);
     xcb_set_selection_owner(connection(), owner, atom->atom, XCB_CURRENT_TIME);
     std::free(atom);
