@@ -58,13 +58,12 @@ struct MenuEntry {
             bool operator==(const Quit&) const = default;
         };
 
-        using Value = std::variant<SetTickerPaused, Open, Pin, SetFavourite, Hide, SetDemo, Refresh, Settings, Quit>;
+        using Value =
+            std::variant<SetTickerPaused, Open, Pin, SetFavourite, Hide, SetDemo, Refresh, Settings, Quit>;
         Value value;
 
         template <class Case>
-        Action(Case v)
-            requires std::is_constructible_v<Value, Case>
-            : value(std::move(v)) {}
+        Action(Case v) requires std::is_constructible_v<Value, Case> : value(std::move(v)) {}
 
         bool operator==(const Action&) const = default;
     };

@@ -34,7 +34,8 @@ std::string NotchController::userAgent(const std::string& version) {
     return "Lumaro/" + (version.empty() ? std::string("0") : version) + " (Linux)";
 }
 
-NotchController::NotchController(std::unique_ptr<AppSettings> settings, std::unique_ptr<NotchPlatform> platform)
+NotchController::NotchController(std::unique_ptr<AppSettings> settings,
+                                 std::unique_ptr<NotchPlatform> platform)
     : m_platform(std::move(platform)) {
     NotchPlatform& system = *m_platform;
     TimerService& timers = system.timers();
@@ -69,7 +70,8 @@ NotchController::NotchController(std::unique_ptr<AppSettings> settings, std::uni
     m_symbolSearch = std::make_unique<SymbolSearch>(
         m_searchTransport, AppFiles::directory(AppFiles::Folder::caches, files) / AppFiles::instrumentsFile,
         system.now(), mainExecutor);
-    m_settingsModel = std::make_unique<SettingsModel>(*m_settings, *m_secrets, *m_followSearch, *m_symbolSearch);
+    m_settingsModel =
+        std::make_unique<SettingsModel>(*m_settings, *m_secrets, *m_followSearch, *m_symbolSearch);
     m_settingsWindow = system.makeSettingsWindow(*m_settingsModel);
     m_notchView = std::make_unique<NotchView>(
         std::vector<LayerPtr>{m_bandTicker->layer(), m_leftTicker->layer(), m_rightTicker->layer(),
@@ -187,8 +189,8 @@ NotchLayout::Options NotchController::layoutOptions() const {
 void NotchController::relayout() {
     const std::optional<ScreenSource::Screen> screen = m_screens->target();
     const NotchLayout::Options options = layoutOptions();
-    const NotchLayout::Outcome outcome = NotchLayout::make(
-        screen ? std::optional(screen->metrics) : std::nullopt, options, m_style);
+    const NotchLayout::Outcome outcome =
+        NotchLayout::make(screen ? std::optional(screen->metrics) : std::nullopt, options, m_style);
     if (const HideReason* reason = std::get_if<HideReason>(&outcome)) {
         hide(*reason);
         return;
@@ -319,8 +321,9 @@ void NotchController::hide(HideReason reason) {
 
 void NotchController::observeSettings() {
     using Key = AppSettings::Key;
-    observeGroup({Key::placement, Key::bandReach, Key::fullScreenBehavior, Key::stripWidth, Key::nonNotchBehavior},
-                 [](NotchController& controller) { controller.relayout(); });
+    observeGroup(
+        {Key::placement, Key::bandReach, Key::fullScreenBehavior, Key::stripWidth, Key::nonNotchBehavior},
+        [](NotchController& controller) { controller.relayout(); });
     observeGroup({Key::tickerMode, Key::scrollSpeed, Key::pageInterval, Key::pinnedItemID, Key::pinnedSide,
                   Key::threadLayout, Key::leftLane, Key::rightLane, Key::showDailyQuote},
                  [](NotchController& controller) {
@@ -328,31 +331,33 @@ void NotchController::observeSettings() {
                      controller.configureTickers();
                      controller.feedTickers({});
                  });
-    observeGroup({Key::demoMode, Key::showSports, Key::showMarkets, Key::watchlist}, [](NotchController& controller) {
-        controller.updateFeed();
-        const bool demoMode = controller.m_settings->demoMode();
-        if (demoMode == controller.m_appliedDemoMode)
-            return;
-        controller.m_appliedDemoMode = demoMode;
-        controller.m_feed->setMode(controller.m_settings->refreshMode());
-        controller.syncPreferences();
-        controller.replan();
-        controller.configureTickers();
-        controller.feedTickers({});
-        if (controller.m_hover.phase == HoverMachine::Phase::expanded && controller.refreshPanel())
-            controller.present(true);
-    });
+    observeGroup(
+        {Key::demoMode, Key::showSports, Key::showMarkets, Key::watchlist}, [](NotchController& controller) {
+            controller.updateFeed();
+            const bool demoMode = controller.m_settings->demoMode();
+            if (demoMode == controller.m_appliedDemoMode)
+                return;
+            controller.m_appliedDemoMode = demoMode;
+            controller.m_feed->setMode(controller.m_settings->refreshMode());
+            controller.syncPreferences();
+            controller.replan();
+            controller.configureTickers();
+            controller.feedTickers({});
+            if (controller.m_hover.phase == HoverMachine::Phase::expanded && controller.refreshPanel())
+                controller.present(true);
+        });
     observeGroup({Key::refreshMode}, [](NotchController& controller) {
         controller.m_feed->setMode(controller.m_settings->refreshMode());
         controller.refreshSettingsModel();
     });
-    observeGroup({Key::favouriteIDs, Key::expandOnHover, Key::mutedPulseKinds, Key::follows, Key::hiddenItems},
-                 [](NotchController& controller) {
-                     controller.m_hover.expandsOnHover = controller.m_settings->expandOnHover();
-                     controller.syncPreferences();
-                     if (FollowList::forProviders(controller.m_settings->follows()) != controller.m_appliedFollows)
-                         controller.updateFeed();
-                 });
+    observeGroup(
+        {Key::favouriteIDs, Key::expandOnHover, Key::mutedPulseKinds, Key::follows, Key::hiddenItems},
+        [](NotchController& controller) {
+            controller.m_hover.expandsOnHover = controller.m_settings->expandOnHover();
+            controller.syncPreferences();
+            if (FollowList::forProviders(controller.m_settings->follows()) != controller.m_appliedFollows)
+                controller.updateFeed();
+        });
     syncPreferences();
 }
 

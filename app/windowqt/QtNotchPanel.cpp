@@ -67,7 +67,8 @@ class QtNotchPanel::Window final : public QWidget {
 public:
     Window() {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                       Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+                       Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                       Qt::NoDropShadowWindowHint);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_X11DoNotAcceptFocus);
@@ -79,7 +80,9 @@ public:
     void host(NotchView& view) {
         m_view = &view;
         m_compositor = std::make_unique<Compositor>(view.layer(), this);
-        m_compositor->onFrame = [this](double mediaTime) { followOutline(mediaTime); };
+        m_compositor->onFrame = [this](double mediaTime) {
+            followOutline(mediaTime);
+        };
         view.layout({static_cast<double>(width()), static_cast<double>(height())});
     }
 
@@ -244,10 +247,9 @@ void QtNotchPanel::setContentView(NotchView& view) {
 void QtNotchPanel::setFrame(const Rect& frame) {
     m_frame = frame;
     const Rect desktop = desktopCoordinates().desktop(frame);
-    m_window->setGeometry(static_cast<int>(std::lround(desktop.minX())),
-                          static_cast<int>(std::lround(desktop.minY())),
-                          static_cast<int>(std::lround(desktop.width())),
-                          static_cast<int>(std::lround(desktop.height())));
+    m_window->setGeometry(
+        static_cast<int>(std::lround(desktop.minX())), static_cast<int>(std::lround(desktop.minY())),
+        static_cast<int>(std::lround(desktop.width())), static_cast<int>(std::lround(desktop.height())));
 }
 
 void QtNotchPanel::orderFrontRegardless() {
@@ -270,7 +272,8 @@ bool QtNotchPanel::isVisible() const {
 
 Point QtNotchPanel::mouseLocation() const {
     const QPoint global = QCursor::pos();
-    return desktopCoordinates().screenSpace(Point{static_cast<double>(global.x()), static_cast<double>(global.y())});
+    return desktopCoordinates().screenSpace(
+        Point{static_cast<double>(global.x()), static_cast<double>(global.y())});
 }
 
 QWidget& QtNotchPanel::widget() const {

@@ -36,7 +36,6 @@ class Notifier : public QObject, public AlertNotifier {
     Q_OBJECT
 
 public:
-
     // What the notifier hands to the desktop: the system's by default, recorders in tests.
     struct Desktop {
         std::function<bool(const QUrl&)> openUrl; // with the default browser or handler

@@ -24,8 +24,8 @@ xcb_shape_kind_t shapeKind(X11WindowShape::Kind kind) {
 
 template <class Number>
 Number clamped(int value) {
-    return static_cast<Number>(std::clamp<int>(value, std::numeric_limits<Number>::min(),
-                                               std::numeric_limits<Number>::max()));
+    return static_cast<Number>(
+        std::clamp<int>(value, std::numeric_limits<Number>::min(), std::numeric_limits<Number>::max()));
 }
 
 // Cached by xcb after the first look; no round trip.
@@ -44,7 +44,8 @@ bool X11WindowShape::isAvailable(xcb_connection_t* connection) {
     const ReplyPtr<xcb_shape_query_version_reply_t> version(
         xcb_shape_query_version_reply(connection, xcb_shape_query_version(connection), nullptr));
     // Input regions came with 1.1.
-    return version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 1));
+    return version &&
+           (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 1));
 }
 
 void X11WindowShape::set(xcb_connection_t* connection, xcb_window_t window, Kind kind,
@@ -72,7 +73,7 @@ void X11WindowShape::reset(xcb_connection_t* connection, xcb_window_t window, Ki
 }
 
 std::optional<std::vector<X11WindowShape::Rectangle>> X11WindowShape::get(xcb_connection_t* connection,
-                                                                           xcb_window_t window, Kind kind) {
+                                                                          xcb_window_t window, Kind kind) {
     if (!hasExtension(connection))
         return std::nullopt;
     const ReplyPtr<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(
@@ -92,12 +93,13 @@ bool X11WindowShape::hasCompositingManager(xcb_connection_t* connection, int scr
         return false;
     const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
     const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr));
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()),
+        nullptr));
     // The atom does not even exist when no manager ever claimed the selection.
     if (!atom || atom->atom == XCB_NONE)
         return false;
-    const ReplyPtr<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
+    const ReplyPtr<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 

@@ -49,7 +49,7 @@ public:
     // (an unshaped window answers its whole area); none when the extension is
     // missing or the window does not exist.
     static std::optional<std::vector<Rectangle>> get(xcb_connection_t* connection, xcb_window_t window,
-                                                      Kind kind);
+                                                     Kind kind);
 
     // Whether a compositing manager runs on screen `screenNumber` (someone owns
     // the selection _NET_WM_CM_S<n>): then the window's transparent pixels show

@@ -196,8 +196,8 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
         int y;
         xcb_window_t window;
     };
-    for (const Spot& spot : {Spot{400, 10, below}, Spot{700, 100, below}, Spot{756, 10, *notch},
-                             Spot{520, 20, *notch}}) {
+    for (const Spot& spot :
+         {Spot{400, 10, below}, Spot{700, 100, below}, Spot{756, 10, *notch}, Spot{520, 20, *notch}}) {
         probe.movePointer(spot.x, spot.y);
         EXPECT_EQ(probe.windowUnderPointer(), spot.window) << spot.x << ", " << spot.y;
     }

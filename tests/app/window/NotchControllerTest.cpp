@@ -105,9 +105,7 @@ public:
             return {};
         return {{0, Rect(0, 0, 1512, 982), "Player"}};
     }
-    uint64_t presentationOptions(const Rect&) override {
-        return m_fullScreen ? fullScreenPresentation : 0;
-    }
+    uint64_t presentationOptions(const Rect&) override { return m_fullScreen ? fullScreenPresentation : 0; }
 
     std::function<void(Event)> events;
 
@@ -181,7 +179,9 @@ public:
     TimerService& timers() override { return m_timers; }
     const TextRasterizer& text() override { return m_text; }
     NowFunction now() override {
-        return [] { return testNow; };
+        return [] {
+            return testNow;
+        };
     }
     AppFiles::Environment files() override {
         const std::string base = m_folder.path().string();
@@ -190,12 +190,8 @@ public:
     std::string version() override { return "1.4"; }
     bool isLowPower() override { return lowPower; }
 
-    std::unique_ptr<NotchPanel> makePanel() override {
-        return made("panel", m_parts.panel);
-    }
-    std::unique_ptr<ScreenSource> makeScreens() override {
-        return made("screens", m_parts.screens);
-    }
+    std::unique_ptr<NotchPanel> makePanel() override { return made("panel", m_parts.panel); }
+    std::unique_ptr<ScreenSource> makeScreens() override { return made("screens", m_parts.screens); }
     std::unique_ptr<DesktopWindows> makeDesktopWindows() override {
         m_parts.made.push_back("desktop");
         auto desktop = std::make_unique<FakeDesktop>(m_fullScreen);
@@ -210,9 +206,7 @@ public:
         m_parts.made.push_back("keyring " + service);
         return std::make_shared<testing::MemorySecretStore>();
     }
-    std::unique_ptr<AlertNotifier> makeNotifier() override {
-        return made("notifier", m_parts.notifier);
-    }
+    std::unique_ptr<AlertNotifier> makeNotifier() override { return made("notifier", m_parts.notifier); }
     std::shared_ptr<HTTPTransport> makeTransport(const std::string& userAgent) override {
         m_parts.made.push_back("transport");
         m_parts.userAgent = userAgent;
@@ -287,9 +281,9 @@ protected:
 
 TEST_F(NotchControllerTest, ConstructionBuildsEverythingInOrderAndShowsNothing) {
     NotchController& notch = make();
-    EXPECT_EQ(parts.made, (std::vector<std::string>{"panel", "screens", "desktop", "lifecycle",
-                                                    "keyring com.corvane.app", "notifier", "transport",
-                                                    "settings window"}));
+    EXPECT_EQ(parts.made,
+              (std::vector<std::string>{"panel", "screens", "desktop", "lifecycle", "keyring com.corvane.app",
+                                        "notifier", "transport", "settings window"}));
     EXPECT_EQ(parts.userAgent, "Lumaro/1.4 (Linux)");
     // The view stacks band, left, right, takeover, strip and panel list: the
     // takeover covers the row's renderers and lies below the strip and the list.

@@ -22,13 +22,19 @@ class NotchViewTest : public ::testing::Test {
 protected:
     NotchViewTest() {
         view.layout({1512, 432});
-        view.onPointerMoved = [this] { ++moves; };
-        view.onClick = [this](Point point) { clicks.push_back(point); };
+        view.onPointerMoved = [this] {
+            ++moves;
+        };
+        view.onClick = [this](Point point) {
+            clicks.push_back(point);
+        };
         view.onRightClick = [this](Point point, const NotchView::MouseEvent& event) {
             rightClicks.push_back(point);
             EXPECT_EQ(event.location, point);
         };
-        view.onScroll = [this](double amount) { scrolls.push_back(amount); };
+        view.onScroll = [this](double amount) {
+            scrolls.push_back(amount);
+        };
     }
 
     static Path square(double x, double size) { return Path::rect({x, 400, size, 32}); }
@@ -71,8 +77,8 @@ TEST_F(NotchViewTest, LayoutGivesEveryLayerTheViewsBoundsWithoutAnimating) {
     const Rect bounds(0, 0, 1000, 300);
     EXPECT_EQ(view.bounds(), bounds);
     const std::vector<const Layer*> layers{view.shapeLayer().get(), view.contentLayer().get(),
-                                           view.coverLayer().get(), view.maskLayer().get(), content[0].get(),
-                                           content[2].get()};
+                                           view.coverLayer().get(), view.maskLayer().get(),
+                                           content[0].get(),        content[2].get()};
     for (const Layer* layer : layers) {
         EXPECT_EQ(layer->frame(), bounds);
         EXPECT_FALSE(layer->hasAnimations());

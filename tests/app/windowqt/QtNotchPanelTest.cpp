@@ -30,13 +30,19 @@ protected:
         ASSERT_EQ(QGuiApplication::screens().size(), 3) << "run with the three-screen configuration";
         panel.setContentView(view);
         panel.setFrame(frame);
-        view.onClick = [this](Point point) { clicks.push_back(point); };
+        view.onClick = [this](Point point) {
+            clicks.push_back(point);
+        };
         view.onRightClick = [this](Point point, const NotchView::MouseEvent& event) {
             rightClicks.push_back(point);
             screenPoints.push_back(event.screenLocation);
         };
-        view.onScroll = [this](double amount) { scrolls.push_back(amount); };
-        view.onPointerMoved = [this] { ++moves; };
+        view.onScroll = [this](double amount) {
+            scrolls.push_back(amount);
+        };
+        view.onPointerMoved = [this] {
+            ++moves;
+        };
         view.showShape(outline);
         view.interactivePath = outline;
         panel.orderFrontRegardless();
@@ -89,8 +95,8 @@ TEST_F(QtNotchPanelTest, TheFrameInScreenSpaceIsTheWindowsPlaceOnTheDesktop) {
 
 TEST_F(QtNotchPanelTest, TheWindowIsFramelessNeverFocusedAndBypassesTheWindowManager) {
     const Qt::WindowFlags flags = panel.widget().windowFlags();
-    for (Qt::WindowType flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::X11BypassWindowManagerHint,
-                                Qt::WindowDoesNotAcceptFocus})
+    for (Qt::WindowType flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
+                                Qt::X11BypassWindowManagerHint, Qt::WindowDoesNotAcceptFocus})
         EXPECT_TRUE(flags.testFlag(flag)) << flag;
     EXPECT_EQ(panel.widget().focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(panel.widget().testAttribute(Qt::WA_ShowWithoutActivating));
@@ -133,7 +139,9 @@ TEST_F(QtNotchPanelTest, TheWindowShowsTheOutlineAndNothingElse) {
     const QImage image = panel.widget().grab().toImage();
     const double scale = image.devicePixelRatio();
     ASSERT_EQ(scale, 2); // the laptop panel's scale
-    auto at = [&](int x, int y) { return image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+    auto at = [&](int x, int y) {
+        return image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
     EXPECT_EQ(at(700, 20), QColor(Qt::black));
     EXPECT_EQ(at(100, 20).alpha(), 0);
     EXPECT_EQ(at(700, 100).alpha(), 0);

@@ -44,7 +44,8 @@ testing::PrivateXServer* X11WindowShapeTest::server = nullptr;
 TEST_F(X11WindowShapeTest, TheServerKeepsTheRegionsAsSetAndAnUnshapedWindowIsWhole) {
     ASSERT_TRUE(X11WindowShape::isAvailable(connection()));
     const xcb_window_t window = manager->window(0, 0, 400, 100, "Corvane");
-    EXPECT_EQ(X11WindowShape::get(connection(), window, Kind::input), (std::vector<Rectangle>{{0, 0, 400, 100}}));
+    EXPECT_EQ(X11WindowShape::get(connection(), window, Kind::input),
+              (std::vector<Rectangle>{{0, 0, 400, 100}}));
 
     const std::vector<Rectangle> outline{{100, 0, 200, 24}, {150, 24, 100, 22}};
     for (Kind kind : {Kind::input, Kind::bounding})
@@ -86,7 +87,8 @@ TEST_F(X11WindowShapeTest, ACompositingManagerIsKnownByItsSelection) {
     const std::string selection = "_NET_WM_CM_S0";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection(),
-        xcb_intern_atom(connection(), 0, static_cast<uint16_t>(selection.size()), selection.c_str()), nullptr);
+        xcb_intern_atom(connection(), 0, static_cast<uint16_t>(selection.size()), selection.c_str()),
+        nullptr);
     ASSERT_NE(atom, nullptr);
     xcb_set_selection_owner(connection(), owner, atom->atom, XCB_CURRENT_TIME);
     std::free(atom);

@@ -46,12 +46,12 @@ void XScreenProbe::fill(xcb_window_t window, uint32_t rgb) {
 
 XScreenProbe::Pixels XScreenProbe::grab(int x, int y, int width, int height) {
     Pixels pixels{x, y, width, height, {}};
-    const ReplyPtr<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(x),
-                      static_cast<int16_t>(y), static_cast<uint16_t>(width), static_cast<uint16_t>(height),
-                      ~0u),
-        nullptr));
+    const ReplyPtr<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
+                                          static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+                            nullptr));
     if (!image)
         return pixels;
     // Depth 24 keeps each pixel in 32 bits, rows without padding at these widths.

@@ -37,7 +37,8 @@ public:
 
         // The pixel at root position (px, py), which must lie in the rectangle.
         uint32_t at(int px, int py) const {
-            return rgb[static_cast<size_t>(py - y) * static_cast<size_t>(width) + static_cast<size_t>(px - x)];
+            return rgb[static_cast<size_t>(py - y) * static_cast<size_t>(width) +
+                       static_cast<size_t>(px - x)];
         }
     };
     Pixels grab(int x, int y, int width, int height);
