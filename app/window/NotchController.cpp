@@ -173,7 +173,7 @@ void NotchController::openSettings(std::optional<SettingsModel::Tab> tab) {
     m_settingsWindow->show(tab);
 }
 
-// MARK: layout
+// MARK: - Layout
 
 NotchLayout::Options NotchController::layoutOptions() const {
     return {
@@ -223,7 +223,7 @@ std::optional<SpaceMonitor::Target> NotchController::spaceTarget() const {
     return NotchLayout::spaceTarget(screen ? std::optional(screen->metrics) : std::nullopt);
 }
 
-// MARK: outline
+// MARK: - Outline
 
 Path NotchController::path(const ShapeState& state) const {
     return m_layout ? m_layout->path(state, m_style) : Path();
@@ -317,7 +317,7 @@ void NotchController::hide(HideReason reason) {
     Log::window().info(NotchLayout::hiddenLogLine(reason));
 }
 
-// MARK: settings
+// MARK: - Settings
 
 void NotchController::observeSettings() {
     using Key = AppSettings::Key;

@@ -103,11 +103,13 @@ public:
         for (const WindowRegion::PixelRect& rect : region)
             rectangles.push_back({rect.x, rect.y, rect.width, rect.height});
         const auto window = static_cast<xcb_window_t>(winId());
-        X11WindowShape::set(connection, window, X11WindowShape::Kind::input, rectangles);
+        // The visible region first: once the input region is the new one, so is
+        // what shows.
         if (X11WindowShape::hasCompositingManager(connection, m_screenNumber))
             X11WindowShape::reset(connection, window, X11WindowShape::Kind::bounding);
         else
             X11WindowShape::set(connection, window, X11WindowShape::Kind::bounding, rectangles);
+        X11WindowShape::set(connection, window, X11WindowShape::Kind::input, rectangles);
         m_region = std::move(region);
         m_shapedOutline = outline;
         m_shapedSize = size;

@@ -178,11 +178,20 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
         launchTimeout))
         << program.output();
     // No compositing manager runs here, so the outline is the visible region too.
-    EXPECT_TRUE(shapeIs(X11WindowShape::Kind::bounding, resting.region(resting.layout.resting)));
+    EXPECT_TRUE(eventually(
+        [&] { return shapeIs(X11WindowShape::Kind::bounding, resting.region(resting.layout.resting)); },
+        std::chrono::seconds(2)));
 
     // The black outline at the top centre: the notch (666...846) and the wings
     // 150 points either side of it; the window below shows beside it.
-    const auto pixels = probe.grab(0, 0, width, 40);
+    // (The window paints once it is shown, a moment after it was shaped.)
+    testing::XScreenProbe::Pixels pixels;
+    EXPECT_TRUE(eventually(
+        [&] {
+            pixels = probe.grab(0, 0, width, 40);
+            return !pixels.rgb.empty() && pixels.at(756, 10) == 0x000000u;
+        },
+        launchTimeout));
     ASSERT_FALSE(pixels.rgb.empty());
     for (int x : {520, 700, 756, 840, 990})
         EXPECT_EQ(pixels.at(x, 10), 0x000000u) << x;
@@ -223,7 +232,9 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
         },
         launchTimeout);
     ASSERT_TRUE(settled) << program.output();
-    EXPECT_TRUE(shapeIs(X11WindowShape::Kind::bounding, reaching.region(reaching.layout.resting)));
+    EXPECT_TRUE(eventually(
+        [&] { return shapeIs(X11WindowShape::Kind::bounding, reaching.region(reaching.layout.resting)); },
+        std::chrono::seconds(2)));
     for (size_t i = 0; i < seen.size(); ++i)
         EXPECT_NE(std::find(frames.begin(), frames.end(), seen[i]), frames.end()) << "shape " << i;
     probe.movePointer(400, 10);
