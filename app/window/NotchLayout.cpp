@@ -66,8 +66,9 @@ NotchLayout::Outcome NotchLayout::make(const std::optional<ScreenMetrics>& scree
         layout.resting = layout.peek;
     }
 
-    const double wingLeft = options.placement == Placement::band ? layout.resting.wingLeft : 0;
-    const double wingRight = options.placement == Placement::band ? layout.resting.wingRight : 0;
+    // Below the notch the resting outline has no wings, so the row is the notch row.
+    const double wingLeft = layout.resting.wingLeft;
+    const double wingRight = layout.resting.wingRight;
     const Rect& anchor = layout.anchor;
     const Rect rowRect(anchor.minX() - wingLeft, anchor.minY(), wingLeft + anchor.width() + wingRight,
                        anchor.height());
@@ -103,8 +104,7 @@ bool NotchLayout::springsFrom(const std::optional<NotchLayout>& previous, bool h
 
 std::string NotchLayout::logLine(const NotchPlacement& placed, std::string_view screenName,
                                  const Options& options) {
-    const ShapeState& resting = placed.layout.resting;
-    const bool band = options.placement == Placement::band;
+    const ShapeState& resting = placed.layout.resting; // no wings below the notch
     std::string line = "Notch ";
     line += placed.notch.isSimulated ? "simulated" : "hardware";
     line += ' ';
@@ -113,8 +113,7 @@ std::string NotchLayout::logLine(const NotchPlacement& placed, std::string_view 
     line += screenName;
     line += "; row " + formatFixed(placed.rowHeight, 6) + " pt; placement ";
     line += rawValue(options.placement);
-    line += ", reach " + formatFixed(band ? resting.wingLeft : 0, 6) + "/" +
-            formatFixed(band ? resting.wingRight : 0, 6);
+    line += ", reach " + formatFixed(resting.wingLeft, 6) + "/" + formatFixed(resting.wingRight, 6);
     line += ", full screen ";
     line += options.isFullScreen ? "true" : "false";
     return line;
