@@ -20,9 +20,11 @@ public:
     QtTimer(double seconds, double leeway, bool repeats, std::function<void()> handler)
         : m_timer(new QTimer())
         , m_firing(std::make_shared<bool>(false)) {
-        const double milliseconds = std::clamp(std::ceil(seconds * 1000), 0.0, longestWait);
+        // A wait that is not a positive number (NaN included) fires at the next turn.
+        const double wait = seconds > 0 ? seconds : 0;
+        const double milliseconds = std::min(std::ceil(wait * 1000), longestWait);
         m_timer->setSingleShot(!repeats);
-        m_timer->setTimerType(leeway >= seconds * coarseSlack ? Qt::CoarseTimer : Qt::PreciseTimer);
+        m_timer->setTimerType(leeway >= wait * coarseSlack ? Qt::CoarseTimer : Qt::PreciseTimer);
         QObject::connect(m_timer, &QTimer::timeout, [firing = m_firing, handler = std::move(handler)] {
             *firing = true;
             handler();
@@ -49,12 +51,12 @@ private:
 } // namespace
 
 TimerService::TimerPtr QtTimerService::oneShot(double delay, double leeway, std::function<void()> handler) {
-    return std::make_unique<QtTimer>(std::max(delay, 0.0), leeway, false, std::move(handler));
+    return std::make_unique<QtTimer>(delay, leeway, false, std::move(handler));
 }
 
 TimerService::TimerPtr QtTimerService::repeating(double interval, double leeway,
                                                  std::function<void()> handler) {
-    return std::make_unique<QtTimer>(std::max(interval, 0.0), leeway, true, std::move(handler));
+    return std::make_unique<QtTimer>(interval, leeway, true, std::move(handler));
 }
 
 } // namespace corvane

@@ -229,7 +229,10 @@ void X11Desktop::follow(std::optional<uint32_t> window) {
         xcb_change_window_attributes(x.connection, *window, XCB_CW_EVENT_MASK, &mask);
     }
     m_followed = window;
-    xcb_flush(x.connection);
+    // A round trip: once it returns the server has the new selection, so a state
+    // change another client makes from now on is reported.
+    const Owned<xcb_get_input_focus_reply_t> synced(
+        xcb_get_input_focus_reply(x.connection, xcb_get_input_focus(x.connection), nullptr));
 }
 
 int X11Desktop::fileDescriptor() const {

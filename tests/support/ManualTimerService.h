@@ -40,7 +40,8 @@ public:
     double now() const { return m_now; }
 
     TimerPtr oneShot(double delay, double leeway, std::function<void()> handler) override {
-        return arm(m_now + std::max(delay, 0.0), leeway, std::nullopt, std::move(handler));
+        // A delay that is not a positive number (NaN included) is due now.
+        return arm(m_now + (delay > 0 ? delay : 0), leeway, std::nullopt, std::move(handler));
     }
     TimerPtr repeating(double interval, double leeway, std::function<void()> handler) override {
         if (!(interval > 0))

@@ -1,7 +1,5 @@
 #include "sports/providers/openf1/OpenF1Json.h"
 
-#include "engine/base/Numbers.h"
-
 #include <cmath>
 
 namespace corvane {
@@ -16,18 +14,6 @@ std::optional<T> tolerant(const JsonValue& object, std::string_view key) {
     } catch (const DecodeError&) {
         return std::nullopt;
     }
-}
-
-std::string twoDigits(int64_t value) {
-    std::string text = formatInteger(value);
-    return text.size() < 2 ? "0" + text : text;
-}
-
-std::string fourDigits(int64_t value) {
-    std::string text = formatInteger(value);
-    while (text.size() < 4)
-        text.insert(text.begin(), '0');
-    return text;
 }
 
 } // namespace
@@ -127,13 +113,9 @@ std::optional<Instant> OpenF1::date(std::string_view text) {
 
 std::string OpenF1::stamp(Instant at) {
     // Seconds are cut, never rounded up, so a stamp never lies after its instant.
-    const double unix = std::floor(at.unixTime());
-    const auto days = static_cast<int64_t>(std::floor(unix / 86400));
-    const auto secondOfDay = static_cast<int64_t>(unix - static_cast<double>(days) * 86400);
-    const CivilDate civil = civilFromDays(days);
-    return fourDigits(civil.year) + "-" + twoDigits(civil.month) + "-" + twoDigits(civil.day) + "T" +
-           twoDigits(secondOfDay / 3600) + ":" + twoDigits(secondOfDay / 60 % 60) + ":" +
-           twoDigits(secondOfDay % 60);
+    std::string text = Instant::fromUnix(std::floor(at.unixTime())).iso8601();
+    text.pop_back(); // the "Z": the service reads a stamp without a zone as UTC
+    return text;
 }
 
 } // namespace corvane

@@ -131,9 +131,10 @@ Task<std::vector<SportEvent>> OpenF1Provider::upcomingOnStrand(std::vector<Follo
         co_return std::vector<SportEvent>{};
     const Instant at = m_now();
     Task<std::optional<OpenF1Credentials>> asking = m_credentials();
-    const std::optional<OpenF1Credentials> account = co_await std::move(asking);
+    std::optional<OpenF1Credentials> account = co_await std::move(asking);
+    SignIn signIn{.account = std::move(account), .failure = nullptr};
 
-    Task<std::vector<OpenF1::Session>> pendingSessions = sessions(at, account);
+    Task<std::vector<OpenF1::Session>> pendingSessions = sessions(at, signIn);
     const std::vector<OpenF1::Session> schedule = co_await std::move(pendingSessions);
 
     std::set<int64_t> stillLive;
@@ -146,7 +147,7 @@ Task<std::vector<SportEvent>> OpenF1Provider::upcomingOnStrand(std::vector<Follo
     for (const auto& [key, event] : m_results)
         finished.insert(key);
 
-    Task<OpenF1Mapper::MeetingNames> pendingNames = meetingNames(at, account);
+    Task<OpenF1Mapper::MeetingNames> pendingNames = meetingNames(at, signIn);
     const OpenF1Mapper::MeetingNames names = co_await std::move(pendingNames);
     co_return OpenF1Mapper::upcoming(schedule, finished, stillLive, names, at);
 }
@@ -158,17 +159,18 @@ Task<std::vector<SportEvent>> OpenF1Provider::liveOnStrand(std::vector<Follow> f
     // Asked first: with an account even the session list goes out signed in, as
     // the service refuses anonymous requests while any session runs.
     Task<std::optional<OpenF1Credentials>> asking = m_credentials();
-    const std::optional<OpenF1Credentials> account = co_await std::move(asking);
+    std::optional<OpenF1Credentials> account = co_await std::move(asking);
+    SignIn signIn{.account = std::move(account), .failure = nullptr};
 
-    Task<std::vector<OpenF1::Session>> pendingSessions = sessions(at, account);
+    Task<std::vector<OpenF1::Session>> pendingSessions = sessions(at, signIn);
     const std::vector<OpenF1::Session> schedule = co_await std::move(pendingSessions);
-    Task<OpenF1Mapper::MeetingNames> pendingNames = meetingNames(at, account);
+    Task<OpenF1Mapper::MeetingNames> pendingNames = meetingNames(at, signIn);
     const OpenF1Mapper::MeetingNames names = co_await std::move(pendingNames);
     const std::vector<OpenF1::Session> active = activeSessions(schedule, at);
 
     std::vector<SportEvent> events;
     for (const auto& session : active) {
-        Task<std::optional<SportEvent>> pending = liveEvent(session, account, names, at);
+        Task<std::optional<SportEvent>> pending = liveEvent(session, signIn, names, at);
         std::optional<SportEvent> event = co_await std::move(pending);
         if (event)
             events.push_back(std::move(*event));
@@ -196,15 +198,14 @@ std::vector<OpenF1::Session> OpenF1Provider::activeSessions(const std::vector<Op
     return active;
 }
 
-Task<std::optional<SportEvent>> OpenF1Provider::liveEvent(OpenF1::Session session,
-                                                          std::optional<OpenF1Credentials> account,
+Task<std::optional<SportEvent>> OpenF1Provider::liveEvent(OpenF1::Session session, SignIn& signIn,
                                                           OpenF1Mapper::MeetingNames names, Instant at) {
     const int64_t key = session.sessionKey;
     if (const auto stored = m_results.find(key); stored != m_results.end())
         co_return stored->second;
-    if (account && at < session.end.date + liveFollowSpan) {
+    if (signIn.account && at < session.end.date + liveFollowSpan) {
         Task<std::optional<SportEvent>> following =
-            followLive(std::move(session), *account, std::move(names), at);
+            followLive(std::move(session), signIn, std::move(names), at);
         co_return co_await std::move(following);
     }
     const auto checked = m_lastResultCheck.find(key);
@@ -213,27 +214,32 @@ Task<std::optional<SportEvent>> OpenF1Provider::liveEvent(OpenF1::Session sessio
         (checked == m_lastResultCheck.end() || at.since(checked->second) >= anonymousResultInterval);
     if (!due)
         co_return std::nullopt;
-    Task<std::optional<std::string>> signing = tokenFor(std::move(account), at);
+    Task<std::optional<std::string>> signing = tokenFor(signIn, at);
     const std::optional<std::string> token = co_await std::move(signing);
     Task<std::optional<SportEvent>> checking = result(std::move(session), std::move(names), token, at);
     co_return co_await std::move(checking);
 }
 
-Task<std::optional<std::string>> OpenF1Provider::tokenFor(std::optional<OpenF1Credentials> account,
-                                                          Instant at) {
-    if (!account)
+Task<std::optional<std::string>> OpenF1Provider::tokenFor(SignIn& signIn, Instant at) {
+    if (!signIn.account || signIn.failure)
         co_return std::nullopt;
-    Task<std::string> signing = m_client.bearer(std::move(*account), at);
-    co_return co_await std::move(signing);
+    try {
+        Task<std::string> signing = m_client.bearer(*signIn.account, at);
+        co_return co_await std::move(signing);
+    } catch (const SourceError&) {
+        // A wrong password must not cost the timetable and the results, which
+        // the service also gives without an account.
+        signIn.failure = std::current_exception();
+    }
+    co_return std::nullopt;
 }
 
-Task<std::vector<OpenF1::Session>> OpenF1Provider::sessions(Instant at,
-                                                            std::optional<OpenF1Credentials> account) {
+Task<std::vector<OpenF1::Session>> OpenF1Provider::sessions(Instant at, SignIn& signIn) {
     if (m_schedule && at.since(m_schedule->fetchedAt) < scheduleLifetime)
         co_return m_schedule->value;
     std::exception_ptr failure;
     try {
-        Task<std::optional<std::string>> signing = tokenFor(std::move(account), at);
+        Task<std::optional<std::string>> signing = tokenFor(signIn, at);
         const std::optional<std::string> token = co_await std::move(signing);
         Task<std::vector<OpenF1::Session>> pending =
             m_client.list<OpenF1::Session>(OpenF1Client::sessionsPath(at), token, at);
@@ -249,12 +255,11 @@ Task<std::vector<OpenF1::Session>> OpenF1Provider::sessions(Instant at,
     std::rethrow_exception(failure);
 }
 
-Task<OpenF1Mapper::MeetingNames> OpenF1Provider::meetingNames(Instant at,
-                                                              std::optional<OpenF1Credentials> account) {
+Task<OpenF1Mapper::MeetingNames> OpenF1Provider::meetingNames(Instant at, SignIn& signIn) {
     if (m_names && at.since(m_names->fetchedAt) < namesLifetime)
         co_return m_names->value;
     try {
-        Task<std::optional<std::string>> signing = tokenFor(std::move(account), at);
+        Task<std::optional<std::string>> signing = tokenFor(signIn, at);
         const std::optional<std::string> token = co_await std::move(signing);
         Task<std::vector<OpenF1::Meeting>> pending =
             m_client.list<OpenF1::Meeting>(OpenF1Client::meetingsPath(yearOf(at)), token, at);
@@ -318,10 +323,15 @@ Task<std::optional<SportEvent>> OpenF1Provider::result(OpenF1::Session session,
     co_return event;
 }
 
-Task<std::optional<SportEvent>> OpenF1Provider::followLive(OpenF1::Session session, OpenF1Credentials account,
+Task<std::optional<SportEvent>> OpenF1Provider::followLive(OpenF1::Session session, SignIn& signIn,
                                                            OpenF1Mapper::MeetingNames names, Instant at) {
-    Task<std::string> signing = m_client.bearer(std::move(account), at);
-    const std::string token = co_await std::move(signing);
+    Task<std::optional<std::string>> signing = tokenFor(signIn, at);
+    const std::optional<std::string> signedIn = co_await std::move(signing);
+    if (!signedIn && signIn.failure)
+        std::rethrow_exception(signIn.failure);
+    if (!signedIn)
+        throw SourceError::unauthorized();
+    const std::string& token = *signedIn;
     const int64_t key = session.sessionKey;
 
     const auto checked = m_lastResultCheck.find(key);

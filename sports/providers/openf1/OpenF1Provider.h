@@ -12,6 +12,7 @@
 #include "sports/providers/openf1/OpenF1Mapper.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,7 +32,10 @@ namespace corvane {
 // the session then shows as under way and its result comes once published. With
 // an account every request carries the bearer token (the session list and the
 // meeting names too), each running session is followed live, and its finished
-// event replaces the live one as soon as the classification is complete.
+// event replaces the live one as soon as the classification is complete. When
+// the sign-in fails (a wrong password, the token service down), the fetch signs
+// in no more than once: its other requests go out anonymously, as without an
+// account, and only a live follow fails with the sign-in's error.
 //
 // An actor: its operations run on its own strand, one at a time between
 // suspensions, and each fetch reads the clock once and awaits its requests one
@@ -72,10 +76,10 @@ public:
     static constexpr double refusedStillLiveSpan = 720;
 
     // `spacing` is the least time in seconds between two data requests, on
-    // `monotonic` (the boot-time clock unless a test brings its own); `now` and
-    // `credentials` must be callable from any thread; `apiBase` is the service's
-    // scheme, host and optional port. Sends nothing. Throws std::invalid_argument
-    // without a transport, a clock, a credentials function or a monotonic clock.
+    // `monotonic` (the boot-time clock when null); `now` and `credentials` must be
+    // callable from any thread; `apiBase` is the service's scheme, host and
+    // optional port. Sends nothing. Throws std::invalid_argument without a
+    // transport, a clock or a credentials function.
     OpenF1Provider(std::shared_ptr<HTTPTransport> transport, double spacing, NowFunction now = systemNow(),
                    Credentials credentials = noCredentials(), std::string apiBase = defaultAPIBase(),
                    std::shared_ptr<TickerClock> monotonic = nullptr);
@@ -115,6 +119,13 @@ private:
         Instant fetchedAt;
     };
 
+    // One fetch's account and how its sign-in went: tried when a request first
+    // needs a token, and not again in that fetch once it has failed.
+    struct SignIn {
+        std::optional<OpenF1Credentials> account;
+        std::exception_ptr failure;
+    };
+
     // Everything below runs on m_strand.
     Task<std::vector<SportEvent>> upcomingOnStrand(std::vector<Follow> follows);
     Task<std::vector<SportEvent>> liveOnStrand(std::vector<Follow> follows);
@@ -125,22 +136,24 @@ private:
     std::vector<OpenF1::Session> activeSessions(const std::vector<OpenF1::Session>& schedule, Instant at);
     // What one active session contributes to a live fetch: its stored result,
     // the live follow with an account, or a result check when one is due.
-    Task<std::optional<SportEvent>> liveEvent(OpenF1::Session session,
-                                              std::optional<OpenF1Credentials> account,
+    Task<std::optional<SportEvent>> liveEvent(OpenF1::Session session, SignIn& signIn,
                                               OpenF1Mapper::MeetingNames names, Instant at);
-    // A bearer token for `account`, or none without one.
-    Task<std::optional<std::string>> tokenFor(std::optional<OpenF1Credentials> account, Instant at);
+    // A bearer token for the fetch's account: none without an account, or when
+    // the sign-in fails (noted in `signIn`, so the fetch does not try again).
+    // Throws only CancellationError.
+    Task<std::optional<std::string>> tokenFor(SignIn& signIn, Instant at);
     // The held session list while fresh, else a new one; the held one, whatever
     // its age, when that fails; the failure when none was ever had.
-    Task<std::vector<OpenF1::Session>> sessions(Instant at, std::optional<OpenF1Credentials> account);
+    Task<std::vector<OpenF1::Session>> sessions(Instant at, SignIn& signIn);
     // The held meeting names while fresh, else new ones; the held ones (or none)
     // when that fails. Never fails, but for a cancellation.
-    Task<OpenF1Mapper::MeetingNames> meetingNames(Instant at, std::optional<OpenF1Credentials> account);
+    Task<OpenF1Mapper::MeetingNames> meetingNames(Instant at, SignIn& signIn);
     // Asks for the session's classification; its finished event when there is one.
     Task<std::optional<SportEvent>> result(OpenF1::Session session, OpenF1Mapper::MeetingNames names,
                                            std::optional<std::string> token, Instant at);
-    // Follows a session live with the account; its live or finished event.
-    Task<std::optional<SportEvent>> followLive(OpenF1::Session session, OpenF1Credentials account,
+    // Follows a session live with the fetch's account; its live or finished
+    // event. Throws the sign-in's error when the account cannot sign in.
+    Task<std::optional<SportEvent>> followLive(OpenF1::Session session, SignIn& signIn,
                                                OpenF1Mapper::MeetingNames names, Instant at);
     // Asks for the session's drivers once when one of `numbers` has no code;
     // whatever fails is dropped.

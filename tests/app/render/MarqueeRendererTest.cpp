@@ -409,6 +409,26 @@ TEST_F(MarqueeRendererTest, PulsesPlayAtOnceAtEntryOrWhenALayerComes) {
     EXPECT_GE(later->beginTime, t1 + 23.3);
 }
 
+TEST_F(MarqueeRendererTest, APulseForAnItemThatHasLeftWaitsForItsNextOccurrence) {
+    auto& m = make(300);
+    const Items items{fakeItem("a", 34), fakeItem("b", 1000)}; // slots 67 and 1033
+    m.update(items, {}, std::nullopt, true);                   // a 300..367, b 367..1400
+    timers.advance(10); // a has left the strip; it stays placed until the refill at 24.5 s
+    const ItemLayer& gone = firstLayerOf("a");
+    const int64_t goneSerial = serials().front();
+    ASSERT_LE(leftEdgeOf("a") + 67, 0);
+    m.update(items, {pulseOf("a", false)}, std::nullopt, true);
+    EXPECT_EQ(gone.bright()->animation("pulse"), nullptr); // no flash nobody could see
+
+    timers.advance(15); // the refill places a again at 420
+    const double refill = m.trackTime() - 0.5;
+    ASSERT_EQ(placedIDs().front(), "b");
+    ASSERT_NE(serials()[1], goneSerial);
+    const auto* flash = firstLayerOf("a").bright()->animation("pulse");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_NEAR(flash->beginTime, refill + (420 - (300 - 33.5)) / 40, 1e-6);
+}
+
 TEST_F(MarqueeRendererTest, PendingPulsesExpireOrDropWithTheirItem) {
     auto& m = make(300);
     m.update({fakeItem("a", 1400)}, {}, std::nullopt, true);

@@ -154,6 +154,26 @@ TEST_F(TickerRendererTest, MapsModesAndSpeedsToPresentations) {
     }
 }
 
+TEST_F(TickerRendererTest, AFilledStartStillOwedGoesWithTheMarqueeThatOwedIt) {
+    ticker->configure(lineIn(TickerMode::scroll)); // no items yet: the marquee waits
+    ticker->configure(lineIn(TickerMode::page));
+    ticker->update(items, {});
+    ticker->configure(lineIn(TickerMode::scroll)); // seeded where the pager showed a
+    const auto seeded = band();
+    ASSERT_EQ(seeded.front().first, "a");
+    ASSERT_GT(seeded.front().second, 12);
+
+    // The next delivery updates the running band; no second copy lands 12 points in.
+    ticker->update(items, {});
+    const auto placed = band();
+    EXPECT_EQ(placed.front(), seeded.front());
+    const auto& occurrences = ticker->marquee()->conveyor().occurrences();
+    for (size_t i = 1; i < placed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(placed[i].second, placed[i - 1].second + occurrences[i - 1].width - 1e-9);
+    }
+}
+
 TEST_F(TickerRendererTest, ASpeedChangeRetimesTheRunningMarqueeInPlace) {
     ticker->update(items, {});
     ticker->configure(lineIn(TickerMode::scroll));

@@ -177,6 +177,8 @@ TEST_F(WaiterListTest, ManyWaitersOnManyThreadsEachEndOnce) {
         futures.push_back(testing::spawn(
             strands.back(), waitIn(waiters.wait(i % 7), std::to_string(i), journal), cancels.back()->slot()));
     }
+    // Every waiter in the list first: one that joined after the last resumeAll would wait for ever.
+    ASSERT_TRUE(waiters.waitUntil([](int, const auto& list) { return list.size() == rounds; }, 10s));
     // Cancel every third from its own strand while other threads resume the rest.
     for (int i = 0; i < rounds; i += 3)
         asio::post(strands[i], [&cancels, i] { cancels[i]->emit(asio::cancellation_type::terminal); });

@@ -205,8 +205,14 @@ TEST_F(CompositorTest, FramesRepaintOnlyWhatMovedAndStopWhenNothingRuns) {
 }
 
 TEST_F(CompositorTest, RunningAFrameRepaintsTheDamagedRectOnly) {
+    // Paints arrive through the event loop, later on a loaded machine.
+    const auto paintsReach = [&](uint64_t count) {
+        for (int turn = 0; turn < 500 && window->compositor().paintCount() < count; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return window->compositor().paintCount() >= count;
+    };
     auto layer = addLayer({10, 10, 10, 10}, Color::white());
-    QCoreApplication::processEvents(); // the first full paint
+    ASSERT_TRUE(paintsReach(1)); // the first full paint
     window->compositor().runFrame();
     QCoreApplication::processEvents();
     const auto paints = window->compositor().paintCount();
@@ -215,6 +221,7 @@ TEST_F(CompositorTest, RunningAFrameRepaintsTheDamagedRectOnly) {
     EXPECT_TRUE(window->compositor().isFrameRequested());
     window->compositor().runFrame();
     EXPECT_FALSE(window->compositor().isFrameRequested());
+    ASSERT_TRUE(paintsReach(paints + 1));
     QCoreApplication::processEvents();
     EXPECT_EQ(window->compositor().paintCount(), paints + 1);
     const QRect painted = window->compositor().lastPaintedRegion().boundingRect();

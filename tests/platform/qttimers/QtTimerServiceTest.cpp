@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace corvane {
 namespace {
 
@@ -43,6 +45,19 @@ TEST_F(QtTimerServiceTest, OneShotFiresOnceNoEarlierThanItsDelay) {
     EXPECT_GE(at, 45); // a coarse timer may come up to 5 % early
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(QtTimerServiceTest, AWaitThatIsNotAPositiveNumberFiresAtTheNextTurn) {
+    const double waits[] = {0, -3, std::numeric_limits<double>::quiet_NaN()};
+    for (const double wait : waits) {
+        SCOPED_TRACE(wait);
+        int fired = 0;
+        auto timer = timers.oneShot(wait, 0, [&] { ++fired; });
+        EXPECT_EQ(fired, 0); // never from inside the call
+        ASSERT_TRUE(spinUntil([&] { return fired > 0; }));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(fired, 1);
+    }
 }
 
 TEST_F(QtTimerServiceTest, RepeatsUntilCancelledFromItsOwnHandler) {

@@ -231,6 +231,32 @@ TEST_F(OpenF1ProviderTest, ARefusedSessionCountsAsUnderWayForTwelveMinutes) {
     EXPECT_TRUE(upcoming().empty());
 }
 
+// An answer without rows means the session is over but not yet classified: it
+// is no longer held as under way, and checks keep their spacing.
+TEST_F(OpenF1ProviderTest, AnAnswerWithoutRowsEndsARefusalAndStoresNothing) {
+    const std::string result = get("session_result?session_key=11280");
+    for (const auto& empty :
+         {Reply::withStatus(404, testing::openF1Data("error-404-no-results.json")), Reply::ok("[]")}) {
+        SCOPED_TRACE(empty.status);
+        provider = makeProvider();
+        const Instant refusedAt = timeline.now() < raceEnd ? raceEnd + 100 : timeline.now() + 10;
+        timeline.answer("/v1/session_result?", Reply::withStatus(401));
+        EXPECT_TRUE(liveAt(refusedAt).empty());
+        timeline.advanceTo(refusedAt + 100);
+        EXPECT_EQ(ids(upcoming()), std::vector<std::string>{"openf1:f1-11280-race"});
+
+        timeline.answer("/v1/session_result?", empty);
+        timeline.newRequests();
+        EXPECT_TRUE(liveAt(refusedAt + 300).empty());
+        EXPECT_EQ(timingRequests(), std::vector<std::string>{result});
+        EXPECT_TRUE(upcoming().empty());
+        EXPECT_TRUE(liveAt(refusedAt + 599).empty());
+        EXPECT_TRUE(timingRequests().empty());
+        EXPECT_TRUE(liveAt(refusedAt + 600).empty());
+        EXPECT_EQ(timingRequests(), std::vector<std::string>{result});
+    }
+}
+
 // Two sessions whose checks are 100 s apart: the second is refused by the lock
 // the first's refusal set, but that must not lock the first out in turn.
 TEST_F(OpenF1ProviderTest, OnlyTheServersRefusalsMoveTheLock) {
@@ -526,14 +552,25 @@ TEST_F(OpenF1ProviderTest, CodesMissingOnlyForUnclassifiedDriversDoNotHoldTheRes
     EXPECT_TRUE(timingRequests().empty());
 }
 
-TEST_F(OpenF1ProviderTest, ARefusedAccountFailsTheLiveFetch) {
+// A wrong password fails the live follow, which needs the account, and nothing
+// else: the timetable and the results come as they would without an account.
+TEST_F(OpenF1ProviderTest, ARefusedAccountFailsTheLiveFollowOnly) {
     provider = makeProvider(account);
     timeline.answer("/token", Reply::withStatus(401, R"({"detail":"Invalid credentials"})"));
     timeline.advanceTo(raceStart + 600);
     EXPECT_EQ(failure([&] { live(); }), SourceError::unauthorized());
-    EXPECT_EQ(failure([&] { upcoming(); }), SourceError::unauthorized());
+    // One sign-in per fetch, however many requests would have carried its token.
+    EXPECT_EQ(timeline.newRequests(),
+              (std::vector<std::string>{signIn, get("sessions?date_end%3E%3D2026-05-02T17:10:00"),
+                                        get("meetings?year=2026")}));
+    for (const auto& request : timeline.transport()->requests()) {
+        SCOPED_TRACE(request.url.string());
+        EXPECT_FALSE(request.headers.contains("Authorization"));
+    }
+    EXPECT_EQ(ids(upcoming()), std::vector<std::string>{"openf1:f1-11280-race"});
+    EXPECT_TRUE(timeline.newRequests().empty());
 
-    // With a session list already held, the live follow is where it fails.
+    // A token that runs out is renewed by the live follow, and a refusal then fails it.
     provider = makeProvider(account);
     timeline.answer("/token", Reply::ok(R"({"access_token":"short","expires_in":30})"));
     timeline.answer("/v1/position?", Reply::ok("[]"));
@@ -542,7 +579,28 @@ TEST_F(OpenF1ProviderTest, ARefusedAccountFailsTheLiveFetch) {
     EXPECT_TRUE(live().empty());
     timeline.answer("/token", Reply::withStatus(401));
     timeline.advance(60);
+    timeline.newRequests();
     EXPECT_EQ(failure([&] { live(); }), SourceError::unauthorized());
+    EXPECT_EQ(timeline.newRequests(), std::vector<std::string>{signIn});
+
+    // Past the live-follow window the result check goes out anonymously.
+    timeline.answer("/v1/session_result?", Reply::ok(miamiData("session_result.json")));
+    const auto finished = liveAt(raceEnd + 10800);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].headline, "ANT wins");
+    EXPECT_EQ(timeline.newRequests(),
+              (std::vector<std::string>{signIn, get("session_result?session_key=11280"),
+                                        get("drivers?session_key=11280")}));
+    EXPECT_FALSE(timeline.transport()->requests().back().headers.contains("Authorization"));
+
+    // A token service that is down counts the same.
+    provider = makeProvider(account);
+    timeline.answer("/token", Reply::withStatus(503));
+    EXPECT_EQ(ids(live()), std::vector<std::string>{"openf1:f1-11280-race"});
+    EXPECT_EQ(timeline.newRequests(),
+              (std::vector<std::string>{signIn, get("sessions?date_end%3E%3D2026-05-02T22:00:00"),
+                                        get("meetings?year=2026"), get("session_result?session_key=11280"),
+                                        get("drivers?session_key=11280")}));
 }
 
 TEST_F(OpenF1ProviderTest, ACancelledFetchEndsWithACancellationError) {
