@@ -36,6 +36,9 @@ public:
 
     // Elements dropped so far for being longer than the maximum.
     int64_t oversized() const { return m_oversized; }
+    // Whether an element has begun and not yet ended: at the end of a document,
+    // one that never closes.
+    bool hasUnfinishedElement() const { return m_carrying; }
 
 private:
     // Runs through the inside of an element (depth 2 and deeper) up to the

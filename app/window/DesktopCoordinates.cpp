@@ -7,6 +7,15 @@ Rect DesktopCoordinates::screenSpace(const Rect& desktop) const {
             desktop.height()};
 }
 
+Point DesktopCoordinates::screenSpace(Point desktop) const {
+    return {desktop.x - m_primary.minX(), m_primary.maxY() - desktop.y};
+}
+
+Rect DesktopCoordinates::desktop(const Rect& screenSpace) const {
+    return {screenSpace.minX() + m_primary.minX(), m_primary.maxY() - screenSpace.maxY(), screenSpace.width(),
+            screenSpace.height()};
+}
+
 Rect DesktopCoordinates::windowList(const Rect& desktop) const {
     return {desktop.minX() - m_primary.minX(), desktop.minY() - m_primary.minY(), desktop.width(),
             desktop.height()};

@@ -33,6 +33,10 @@ public:
 
     // A desktop rectangle in screen space.
     Rect screenSpace(const Rect& desktop) const;
+    // A desktop point in screen space.
+    Point screenSpace(Point desktop) const;
+    // A screen-space rectangle on the desktop (the inverse of screenSpace).
+    Rect desktop(const Rect& screenSpace) const;
     // A desktop rectangle in window-list coordinates.
     Rect windowList(const Rect& desktop) const;
 

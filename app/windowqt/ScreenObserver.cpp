@@ -45,6 +45,13 @@ void ScreenObserver::changed() {
     });
 }
 
+std::optional<ScreenSource::Screen> ScreenObserver::target() const {
+    const QScreen* screen = targetScreen();
+    if (!screen)
+        return std::nullopt;
+    return Screen{screen->name().toStdString(), metrics(*screen)};
+}
+
 QScreen* ScreenObserver::targetScreen() {
     const QList<QScreen*> screens = QGuiApplication::screens();
     std::vector<ScreenChoice::Candidate> candidates;

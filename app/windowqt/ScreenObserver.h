@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/window/ScreenMetrics.h"
+#include "app/window/ScreenSource.h"
 #include "engine/async/TimerService.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QScreen;
@@ -18,18 +20,17 @@ namespace corvane {
 // signals; they reach onChange as one call on a later turn of the main loop.
 // Main thread only; needs the Qt application. There is no stop: the observer
 // watches until it is destroyed.
-class ScreenObserver {
+class ScreenObserver final : public ScreenSource {
 public:
     // Registers nothing. `timers` must outlive the observer.
     explicit ScreenObserver(TimerService& timers);
     ScreenObserver(const ScreenObserver&) = delete;
     ScreenObserver& operator=(const ScreenObserver&) = delete;
 
-    // Called after the screens changed. Set by the owner.
-    std::function<void()> onChange;
-
     // Starts watching the screens; a second call does nothing.
-    void start();
+    void start() override;
+    // The target screen's name and measurements.
+    std::optional<Screen> target() const override;
 
     // The screen to use (ScreenChoice over the application's screens, read by
     // their connector names); none when no screen is listed.

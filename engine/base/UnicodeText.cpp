@@ -1,5 +1,6 @@
 #include "engine/base/UnicodeText.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -7,6 +8,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace corvane {
 
@@ -87,6 +89,21 @@ std::string UnicodeText::folded(std::string_view text) {
     stripped.foldCase(U_FOLD_CASE_DEFAULT);
     icu::UnicodeString composed = nfc->normalize(stripped, status);
     return U_SUCCESS(status) ? toUTF8(composed) : toUTF8(stripped);
+}
+
+size_t UnicodeText::characterCount(std::string_view text) {
+    const icu::UnicodeString s = fromUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    // A break iterator is not safe to share between threads; one per call.
+    const std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !characters)
+        return static_cast<size_t>(s.countChar32());
+    characters->setText(s);
+    size_t count = 0;
+    for (int32_t at = characters->next(); at != icu::BreakIterator::DONE; at = characters->next())
+        ++count;
+    return count;
 }
 
 std::string UnicodeText::trimmed(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ public:
     // Case- and diacritic-insensitive folding as under "en_US_POSIX": "Świątek" and
     // "SWIATEK" fold to the same text. For comparing and searching, never for display.
     static std::string folded(std::string_view text);
+    // The number of user-perceived characters (extended grapheme clusters): "·"
+    // counts one, and so does "é" written as "e" and a combining accent.
+    static size_t characterCount(std::string_view text);
     // Without Unicode white space and line breaks at either end.
     static std::string trimmed(std::string_view text);
     // Without spaces of every kind (Unicode Zs: no-break, em and ideographic

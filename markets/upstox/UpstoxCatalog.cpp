@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Numbers.h"
 #include "engine/base/UnicodeText.h"
+#include "engine/http/SourceError.h"
 #include "markets/Gunzip.h"
 #include "markets/JsonElementScanner.h"
 
@@ -292,9 +293,17 @@ std::vector<UpstoxInstrument> UpstoxCatalog::instrumentsFromGzip(std::string_vie
             return;
         kept.push_back(std::move(*found));
     };
-    Gunzip::inflate(gzip, chunkSize, [&](std::string_view piece) { scanner.feed(piece, handle); });
+    size_t inflated = 0;
+    Gunzip::inflate(gzip, chunkSize, [&](std::string_view piece) {
+        inflated += piece.size();
+        if (inflated > maximumListSize)
+            throw SourceError::malformed("instrument list larger than " +
+                                         formatInteger(static_cast<int64_t>(maximumListSize)) +
+                                         " bytes inflated");
+        scanner.feed(piece, handle);
+    });
 
-    const int64_t skipped = undecodable + scanner.oversized();
+    const int64_t skipped = undecodable + scanner.oversized() + (scanner.hasUnfinishedElement() ? 1 : 0);
     if (skipped > 0)
         Log::providers().error("Upstox instruments: skipped " + formatInteger(skipped) +
                                " unreadable entries");

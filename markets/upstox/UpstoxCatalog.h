@@ -54,6 +54,10 @@ public:
     // The longest element kept; a longer one is skipped and counted. Real
     // entries are well under a kilobyte.
     static constexpr size_t maximumEntrySize = size_t{1} << 20;
+    // The most inflated text one list may hold. The NSE list, the larger one, is
+    // about 50 MB; a download that inflates past this (a gzip bomb) is refused
+    // rather than read on for minutes.
+    static constexpr size_t maximumListSize = size_t{256} << 20;
     // Appended to a BSE symbol that is already taken.
     static constexpr std::string_view bseSuffix = " (BSE)";
 
@@ -68,15 +72,18 @@ public:
 
     // The catalogue from the two downloaded lists, still gzipped: the NSE
     // instruments, then the BSE ones. Throws Gunzip::Malformed when either list is
-    // not valid gzip data or its compressed stream is corrupt or cut short.
+    // not valid gzip data or its compressed stream is corrupt or cut short, and
+    // SourceError::malformed when either inflates past maximumListSize.
     static std::vector<UpstoxInstrument> instruments(std::string_view nseGzip, std::string_view bseGzip);
 
     // The instruments of one gzipped list in file order, leaving out what
     // `skipping` names. Within the list the first instrument with a symbol wins;
     // a BSE instrument whose symbol is taken gets bseSuffix once, and is dropped
     // when that is taken too. Elements that name a wanted segment but do not
-    // decode, or are longer than maximumEntrySize, are skipped and their number is
-    // logged once ("providers"). Throws Gunzip::Malformed, discarding everything.
+    // decode, are longer than maximumEntrySize or never close before the list
+    // ends are skipped and their number is logged once ("providers"). Throws
+    // Gunzip::Malformed, or SourceError::malformed past maximumListSize,
+    // discarding everything.
     static std::vector<UpstoxInstrument> instrumentsFromGzip(std::string_view gzip, const Skipping& skipping);
 
     // At most `limit` instruments matching `query` (trimmed of spaces and tabs,

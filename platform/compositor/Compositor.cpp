@@ -153,6 +153,8 @@ void Compositor::runFrame() {
     AnimationTimeline::shared().fireDue(now);
     const Frame frame = prepareFrame(now);
     m_inFrame = false;
+    if (onFrame)
+        onFrame(now);
     if (m_target && !frame.damage.isEmpty())
         m_target->repaint(frame.damage);
     schedule(frame, now);
@@ -183,6 +185,8 @@ void Compositor::paint(QPainter& painter, const QRegion& region) {
         m_inFrame = true;
         const Frame frame = prepareFrame(now);
         m_inFrame = false;
+        if (onFrame)
+            onFrame(now);
         const QRegion outside = frame.damage - region;
         if (m_target && !outside.isEmpty())
             m_target->update(outside);

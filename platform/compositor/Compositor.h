@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -51,6 +52,11 @@ public:
     ~Compositor() override;
 
     const LayerPtr& root() const { return m_root; }
+    // Called with the media time of every frame (and of the catch-up before a
+    // paint that comes first), once the tree has been flattened for it and before
+    // its damage is painted; a window whose shape follows a layer reads the
+    // layer's presented values here.
+    std::function<void(double mediaTime)> onFrame;
     // The colour the damaged area is cleared to before painting (transparent by default).
     void setClearColor(const QColor& color) { m_clearColor = color; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/alerts/AlertNote.h"
+#include "app/alerts/AlertNotifier.h"
 #include "app/alerts/NotifierStatus.h"
 
 #include <QDBusConnection>
@@ -31,12 +32,10 @@ namespace corvane {
 // Lives on the main thread; every operation and callback runs there, and no call
 // waits for the bus. Answers still on their way when the notifier is destroyed
 // are dropped. Failures are logged (category app) and never retried.
-class Notifier : public QObject {
+class Notifier : public QObject, public AlertNotifier {
     Q_OBJECT
 
 public:
-    using Status = NotifierStatus;
-
     // What the notifier hands to the desktop: the system's by default, recorders in tests.
     struct Desktop {
         std::function<bool(const QUrl&)> openUrl; // with the default browser or handler
@@ -64,30 +63,31 @@ public:
                       Desktop desktop = Desktop::system(), QObject* parent = nullptr);
     ~Notifier() override;
 
-    Status status() const { return m_status; }
+    Status status() const override { return m_status; }
+    bool isStarted() const override { return m_isStarted; }
 
     // Listens, once, for clicks on this application's notifications and for their
     // closing; later calls do nothing. post() and requestPermission() call it.
-    void start();
+    void start() override;
 
     // Asks the service for its capabilities: allowed when it answers, denied when
     // there is none or it fails. Stores the answer in status() and hands it to `done`.
-    void refreshStatus(std::function<void(Status)> done);
+    void refreshStatus(std::function<void(Status)> done) override;
 
     // start(), then the same question. Hands `done` whether notifications can be
     // shown and logs "Notifications allowed" or "Notifications declined"; a failure
     // other than a missing service is logged as such. status() becomes allowed or denied.
-    void requestPermission(std::function<void(bool granted)> done);
+    void requestPermission(std::function<void(bool granted)> done) override;
 
     // Posts each note, in order, with the desktop's message sound or silenced. A
     // note of an item whose earlier notification is still up replaces it. Nothing
     // happens for an empty list (not even start()). The first post asks for the
     // service's capabilities first; each note's outcome is logged.
-    void post(const std::vector<AlertNote>& notes, bool sound);
+    void post(const std::vector<AlertNote>& notes, bool sound) override;
 
     // Best effort: opens the notification settings of the desktop in use (GNOME,
     // KDE Plasma, Xfce); does nothing on any other desktop or when that fails.
-    void openSystemSettings();
+    void openSystemSettings() override;
 
     // The program and arguments that open the notification settings of the first
     // desktop named in `currentDesktop` that has them; absent when none does.

@@ -1,5 +1,6 @@
 #include "platform/layers/Geometry.h"
 
+#include <cmath>
 #include <limits>
 
 namespace corvane {
@@ -24,6 +25,17 @@ Rect Rect::united(const Rect& other) const {
     const double x1 = std::max(maxX(), other.maxX());
     const double y1 = std::max(maxY(), other.maxY());
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Rect::pixelAligned(double scale) const {
+    if (!(scale > 0))
+        return *this;
+    const auto align = [scale](double edge) {
+        return std::round(edge * scale) / scale;
+    };
+    const double x0 = align(minX());
+    const double y0 = align(minY());
+    return {x0, y0, align(maxX()) - x0, align(maxY()) - y0};
 }
 
 Rect AxisTransform::apply(const Rect& r) const {

@@ -71,6 +71,10 @@ struct Rect {
     Rect insetBy(double dx, double dy) const {
         return {minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy};
     }
+    // The rectangle with each of its four edges moved to the nearest device pixel
+    // at `scale` pixels per point (halves away from zero); the size follows from
+    // the rounded edges. A scale of 0 or less, or not a number, leaves it as it is.
+    Rect pixelAligned(double scale) const;
 };
 
 // The transform a layer may carry: a scale and a translation, applied about the

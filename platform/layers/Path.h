@@ -60,10 +60,11 @@ public:
     static Path ellipse(const Rect& rect);
     static Path rect(const Rect& rect);
 
-private:
-    // Straight-line approximation of every subpath, closed.
+    // Straight-line approximation of every subpath, each implicitly closed
+    // (curves split into short lines); subpaths of fewer than two points are left out.
     std::vector<std::vector<Point>> polygons() const;
 
+private:
     std::vector<Element> m_elements;
 };
 

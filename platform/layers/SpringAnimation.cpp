@@ -35,6 +35,24 @@ double SpringAnimation::settlingDuration(double response, double dampingFraction
     return std::log(1000.0) / (clampedDamping(dampingFraction) * omega0);
 }
 
+std::vector<double> SpringAnimation::samples(double framesPerSecond, double response,
+                                             double dampingFraction) {
+    constexpr double leastSteps = 2;
+    const double duration = settlingDuration(response, dampingFraction);
+    const double wanted = std::ceil(framesPerSecond * duration);
+    // The bound keeps an absurd rate from asking for billions of values.
+    constexpr double mostSteps = 100000;
+    const auto steps = static_cast<size_t>(
+        std::isfinite(wanted) && wanted > leastSteps ? std::min(wanted, mostSteps) : leastSteps);
+    std::vector<double> values;
+    values.reserve(steps + 1);
+    for (size_t i = 0; i < steps; ++i)
+        values.push_back(progress(static_cast<double>(i) * duration / static_cast<double>(steps), response,
+                                  dampingFraction));
+    values.push_back(1);
+    return values;
+}
+
 double SpringAnimation::activeDuration(double inherited) const {
     if (duration > 0)
         return duration;

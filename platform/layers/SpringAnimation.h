@@ -2,6 +2,8 @@
 
 #include "platform/layers/BasicAnimation.h"
 
+#include <vector>
+
 namespace corvane {
 
 // A basic animation paced by a damped spring instead of a timing function: it
@@ -28,6 +30,11 @@ public:
     static double progress(double t, double response, double dampingFraction);
     // ln 1000 ÷ (ζω₀): when the swing's envelope has fallen to a thousandth.
     static double settlingDuration(double response, double dampingFraction);
+    // The spring's progress sampled evenly over its settling duration D at
+    // `framesPerSecond`: n = max(⌈framesPerSecond × D⌉, 2) steps give n + 1
+    // values, progress(i × D / n) for i < n (so 0 first) and exactly 1 last. A
+    // rate that is not a positive finite number counts as the least, 2 steps.
+    static std::vector<double> samples(double framesPerSecond, double response, double dampingFraction);
 
 protected:
     double progress(double fraction, double activeSeconds) const override;

@@ -1,6 +1,7 @@
 #include "markets/Gunzip.h"
 
 #include "tests/support/Gzip.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,16 @@ TEST(Gunzip, HeaderFieldsAreSkippedAsTheFlagsSay) {
         EXPECT_EQ(Gunzip::deflateStart(gzip), row.start);
         EXPECT_EQ(inflated(gzip), content);
     }
+}
+
+TEST(Gunzip, ReadsAFileWrittenByTheGzipTool) {
+    // `gzip -9` keeps the file's name in the header (FNAME) and its time.
+    const std::string gzip = testing::readTestData("upstox/instruments-sample.json.gz");
+    ASSERT_GT(gzip.size(), gzipHeaderSize);
+    EXPECT_EQ(gzip[3], 8);
+    EXPECT_EQ(Gunzip::deflateStart(gzip),
+              gzipHeaderSize + std::string_view("instruments-sample.json").size() + 1);
+    EXPECT_EQ(inflated(gzip, 100), testing::readTestData("realdata/upstox/instruments-sample.json"));
 }
 
 TEST(Gunzip, BrokenHeadersAreMalformed) {

@@ -259,6 +259,9 @@ TEST_F(SymbolSearchTest, DownloadAndListFailuresAreLoggedBehindOneText) {
         {"forbidden", Reply::withStatus(403), std::nullopt, "Upstox instruments: http(status: 403)", 1},
         {"not gzip", Reply::ok(R"([{"segment":"NSE_EQ"}])"), Reply::ok(bseList),
          "Upstox instruments: malformed gzip data", 2},
+        {"inflates without end", Reply::ok(testing::gzipBomb("[", ' ', UpstoxCatalog::maximumListSize)),
+         Reply::ok(bseList),
+         "Upstox instruments: malformed(\"instrument list larger than 268435456 bytes inflated\")", 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

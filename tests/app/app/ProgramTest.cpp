@@ -1,12 +1,24 @@
+#include "app/window/NotchLayout.h"
+#include "app/window/ShapeMorph.h"
+#include "app/window/WindowRegion.h"
+#include "platform/x11/X11WindowShape.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/x11/StandInWindowManager.h"
+#include "tests/support/x11/XScreenProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -48,7 +60,7 @@ TEST(Program, InATestHostItEndsAtOnceWithoutLaunching) {
     EXPECT_FALSE(std::filesystem::exists(home / "config"));
 }
 
-TEST(Program, LaunchesOnAnXServerAndKeepsRunningWithoutAWindow) {
+TEST(Program, LaunchesOnAnXServerAndKeepsRunning) {
     testing::PrivateXServer server;
     ASSERT_FALSE(server.display().empty());
     testing::TemporaryFolder home;
@@ -73,6 +85,164 @@ TEST(Program, OnAWaylandSessionItAsksForXWayland) {
     ASSERT_TRUE(program.waitForOutput("Launched", launchTimeout)) << program.output();
     program.terminate();
     EXPECT_EQ(program.output().find("\"wayland\""), std::string::npos) << program.output();
+}
+
+// The outline's region in the notch window's pixels, as the program should
+// give it to the X server: the screen of the private X server (1512 × 982 at
+// scale 1, no top bar, so a simulated notch 24 points tall) at rest.
+struct ExpectedWindow {
+    NotchLayout layout;
+    ShapeStyle style;
+
+    explicit ExpectedWindow(double bandReach) {
+        ScreenMetrics screen;
+        screen.frame = {0, 0, 1512, 982};
+        screen.visibleFrame = screen.frame;
+        NotchLayout::Options options;
+        options.bandReach = bandReach;
+        const auto placed = std::get<NotchPlacement>(NotchLayout::make(screen, options, ShapeStyle{}));
+        layout = placed.layout;
+        style = placed.style;
+    }
+
+    std::vector<WindowRegion::PixelRect> region(const ShapeState& state) const {
+        return WindowRegion::pixels(layout.path(state, style), layout.bounds.size, 1);
+    }
+};
+
+// The region's pixels as one bit each, row by row over the window, so that two
+// lists of rectangles compare by what they cover.
+template <class Rectangle>
+std::vector<bool> coverage(const std::vector<Rectangle>& rectangles, int width, int height) {
+    std::vector<bool> bits(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (const Rectangle& rect : rectangles)
+        for (int y = std::max(0, rect.y); y < std::min(height, rect.y + rect.height); ++y)
+            for (int x = std::max(0, rect.x); x < std::min(width, rect.x + rect.width); ++x)
+                bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = true;
+    return bits;
+}
+
+// Waits up to `timeout` for `condition`, looking every few milliseconds.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Writes the settings file the way the program does, in one rename.
+void writeSettings(const testing::TemporaryFolder& home, const std::string& json) {
+    const std::filesystem::path folder = home / "config" / "Corvane";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream file(folder / "settings.json.new");
+        file << json;
+    }
+    std::filesystem::rename(folder / "settings.json.new", folder / "settings.json");
+}
+
+TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
+    testing::PrivateXServer server(1512, 982);
+    ASSERT_FALSE(server.display().empty());
+    testing::StandInWindowManager manager(server.display());
+    testing::XScreenProbe probe(server.display());
+    // Another application's window across the top of the screen, painted white.
+    const xcb_window_t below = manager.window(0, 0, 1512, 300, "Editor");
+    probe.fill(below, 0xFFFFFF);
+
+    testing::TemporaryFolder home;
+    writeSettings(home, R"({"hasCompletedOnboarding": true})");
+    ChildProcess program(CORVANE_PROGRAM, {}, programEnvironment(home, server.display(), "xcb"));
+    ASSERT_TRUE(program.waitForOutput("Notch simulated", launchTimeout)) << program.output();
+
+    // The window: 424 points tall (the 24-point row and 400 below), the screen's width.
+    const ExpectedWindow resting(150);
+    const int width = 1512;
+    const int height = 424;
+    EXPECT_EQ(resting.layout.bounds, Rect(0, 0, width, height));
+    std::optional<xcb_window_t> notch;
+    auto shapeIs = [&](X11WindowShape::Kind kind, const std::vector<WindowRegion::PixelRect>& expected) {
+        const auto shape = X11WindowShape::get(probe.connection(), *notch, kind);
+        return shape && coverage(*shape, width, height) == coverage(expected, width, height);
+    };
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto windows = probe.overrideRedirectWindows();
+            if (windows.size() == 1)
+                notch = windows.front();
+            return notch && shapeIs(X11WindowShape::Kind::input, resting.region(resting.layout.resting));
+        },
+        launchTimeout))
+        << program.output();
+    // No compositing manager runs here, so the outline is the visible region too.
+    EXPECT_TRUE(eventually(
+        [&] { return shapeIs(X11WindowShape::Kind::bounding, resting.region(resting.layout.resting)); },
+        std::chrono::seconds(2)));
+
+    // The black outline at the top centre: the notch (666...846) and the wings
+    // 150 points either side of it; the window below shows beside it.
+    // (The window paints once it is shown, a moment after it was shaped.)
+    testing::XScreenProbe::Pixels pixels;
+    EXPECT_TRUE(eventually(
+        [&] {
+            pixels = probe.grab(0, 0, width, 40);
+            return !pixels.rgb.empty() && pixels.at(756, 10) == 0x000000u;
+        },
+        launchTimeout));
+    ASSERT_FALSE(pixels.rgb.empty());
+    for (int x : {520, 700, 756, 840, 990})
+        EXPECT_EQ(pixels.at(x, 10), 0x000000u) << x;
+    for (int x : {300, 1200})
+        EXPECT_EQ(pixels.at(x, 10), 0xFFFFFFu) << x;
+
+    // The pointer beside the outline, or below the row in the window's frame,
+    // is over the window below; on the outline it is over the notch window.
+    struct Spot {
+        int x;
+        int y;
+        xcb_window_t window;
+    };
+    for (const Spot& spot :
+         {Spot{400, 10, below}, Spot{700, 100, below}, Spot{756, 10, *notch}, Spot{520, 20, *notch}}) {
+        probe.movePointer(spot.x, spot.y);
+        EXPECT_EQ(probe.windowUnderPointer(), spot.window) << spot.x << ", " << spot.y;
+    }
+
+    // A longer reach springs the wings out; the shapes follow the outline
+    // through the spring and end on the new one.
+    const ExpectedWindow reaching(300);
+    std::vector<std::vector<bool>> frames;
+    for (const ShapeState& state : ShapeMorph{resting.layout.resting, reaching.layout.resting, 0}.frames())
+        frames.push_back(coverage(reaching.region(state), width, height));
+    frames.push_back(coverage(resting.region(resting.layout.resting), width, height));
+    writeSettings(home, R"({"hasCompletedOnboarding": true, "bandReach": 300})");
+    std::vector<std::vector<bool>> seen;
+    const bool settled = eventually(
+        [&] {
+            const auto shape = X11WindowShape::get(probe.connection(), *notch, X11WindowShape::Kind::input);
+            if (!shape)
+                return false;
+            std::vector<bool> bits = coverage(*shape, width, height);
+            if (seen.empty() || seen.back() != bits)
+                seen.push_back(bits);
+            return bits == frames[frames.size() - 2];
+        },
+        launchTimeout);
+    ASSERT_TRUE(settled) << program.output();
+    EXPECT_TRUE(eventually(
+        [&] { return shapeIs(X11WindowShape::Kind::bounding, reaching.region(reaching.layout.resting)); },
+        std::chrono::seconds(2)));
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_NE(std::find(frames.begin(), frames.end(), seen[i]), frames.end()) << "shape " << i;
+    probe.movePointer(400, 10);
+    EXPECT_EQ(probe.windowUnderPointer(), *notch);
+    probe.movePointer(300, 10);
+    EXPECT_EQ(probe.windowUnderPointer(), below);
+    EXPECT_TRUE(program.isRunning()) << program.output();
+    program.terminate();
 }
 
 } // namespace

@@ -30,6 +30,26 @@ TEST(DesktopCoordinates, AnOffsetPrimaryScreenMovesEveryOrigin) {
     EXPECT_EQ(coordinates.windowList(Rect(0, 98, 1512, 982)), Rect(-1512, 98, 1512, 982));
 }
 
+TEST(DesktopCoordinates, TheWindowsFrameGoesBackToTheDesktopAndThePointerComesFromIt) {
+    struct Row {
+        const char* name;
+        Rect primary;
+        Rect desktop;
+    };
+    const std::vector<Row> rows{
+        {"a window at the primary screen's top", primary, Rect(0, 0, 1920, 432)},
+        {"a window at a lower panel's top", primary, Rect(1920, 100, 1512, 424)},
+        {"a primary away from the origin", Rect(1512, 40, 1920, 1080), Rect(0, 0, 1512, 432)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DesktopCoordinates coordinates(row.primary);
+        EXPECT_EQ(coordinates.desktop(coordinates.screenSpace(row.desktop)), row.desktop);
+    }
+    // The pointer 10 pt below the panel's top edge, 30 pt from its left.
+    EXPECT_EQ(DesktopCoordinates(primary).screenSpace(Point{1950, 110}), (Point{1950, 970}));
+}
+
 TEST(DesktopCoordinates, TheSpaceMonitorsConversionUndoesScreenSpace) {
     struct Row {
         const char* name;

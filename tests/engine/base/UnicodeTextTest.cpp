@@ -91,5 +91,23 @@ TEST(UnicodeText, TrimsSpacesAndTabsButNotLineBreaks) {
     }
 }
 
+TEST(UnicodeText, CountsUserPerceivedCharacters) {
+    struct Row {
+        const char* text;
+        size_t count;
+    };
+    const Row rows[] = {
+        {"", 0},
+        {"Data: A · B", 11},
+        {"e\u0301te\u0301", 3},         // accents written as combining marks
+        {"\U0001F1EE\U0001F1F3 ok", 4}, // a flag is one character
+        {"\r\n", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(UnicodeText::characterCount(row.text), row.count);
+    }
+}
+
 } // namespace
 } // namespace corvane

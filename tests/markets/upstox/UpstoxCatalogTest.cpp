@@ -1,5 +1,6 @@
 #include "markets/upstox/UpstoxCatalog.h"
 
+#include "engine/http/SourceError.h"
 #include "markets/Gunzip.h"
 #include "markets/upstox/UpstoxWatchlist.h"
 #include "tests/support/Gzip.h"
@@ -90,6 +91,8 @@ TEST(UpstoxCatalog, ReadsTheServicesOwnSampleRecords) {
                           {"JOCIL", "JOCIL", "NSE_EQ|INE839G01010", 2},
                           {"AUTO", "Auto", "BSE_INDEX|AUTO", 2},
                       }));
+    // The same records in a file written by the gzip tool, its name in the header.
+    EXPECT_EQ(oneList(testing::readTestData("upstox/instruments-sample.json.gz")), sample);
 
     // The suspended (series BE) listing comes first and wins; the same symbol
     // again is dropped.
@@ -256,6 +259,51 @@ TEST(UpstoxCatalog, ElementsAcrossChunkBoundariesAndOversizedOnes) {
     EXPECT_EQ(kept[5].name, "A \"}{\" ][[[[[ Co");
     EXPECT_EQ(log.messages(LogCategory::providers),
               std::vector<std::string>{"Upstox instruments: skipped 1 unreadable entries"});
+}
+
+TEST(UpstoxCatalog, AListThatNeverEndsIsRefusedAtItsLimit) {
+    // Downloads of a few hundred kilobytes that inflate past the limit: blanks
+    // between elements, and an element that never closes.
+    const std::string good = list({nseShare("ITC", "INE154A01025", "ITC LTD")});
+    const std::string open = R"([{"segment":"NSE_EQ","name":")";
+    const std::string blanks = "[" + entry(nseShare("TCS", "INE467B01029", "TCS")) + ",";
+    const SourceError tooLarge =
+        SourceError::malformed("instrument list larger than 268435456 bytes inflated");
+    const auto failure = [](const auto& read) {
+        try {
+            read();
+        } catch (const SourceError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "read to the end";
+        return SourceError::malformed("");
+    };
+    const std::string blankBomb = testing::gzipBomb(blanks, ' ', UpstoxCatalog::maximumListSize);
+    EXPECT_LT(blankBomb.size(), size_t{1} << 20);
+    EXPECT_EQ(failure([&] { UpstoxCatalog::instruments(blankBomb, good); }), tooLarge);
+    const std::string openBomb = testing::gzipBomb(open, 'x', UpstoxCatalog::maximumListSize);
+    EXPECT_EQ(failure([&] { UpstoxCatalog::instruments(good, openBomb); }), tooLarge);
+
+    // A list of exactly the limit still reads; the element left open is skipped.
+    testing::LogCapture log;
+    const std::string full = testing::gzipBomb(open, 'x', UpstoxCatalog::maximumListSize - open.size());
+    EXPECT_TRUE(oneList(full).empty());
+    EXPECT_EQ(log.messages(LogCategory::providers),
+              std::vector<std::string>{"Upstox instruments: skipped 1 unreadable entries"});
+}
+
+TEST(UpstoxCatalog, AnElementLeftOpenWhenTheListEndsIsCountedAsUnreadable) {
+    testing::LogCapture log;
+    const std::string itc = entry(nseShare("ITC", "INE154A01025", "ITC LTD"));
+    EXPECT_EQ(symbols(oneList(gzipCompress("[" + itc + R"(,{"segment":"NSE_EQ","name":"CUT O)"))),
+              std::vector<std::string>{"ITC"});
+    EXPECT_EQ(log.messages(LogCategory::providers),
+              std::vector<std::string>{"Upstox instruments: skipped 1 unreadable entries"});
+
+    // A list whose array is left open after a whole element lost nothing.
+    testing::LogCapture quiet;
+    EXPECT_EQ(symbols(oneList(gzipCompress("[" + itc))), std::vector<std::string>{"ITC"});
+    EXPECT_TRUE(quiet.messages(LogCategory::providers).empty());
 }
 
 TEST(UpstoxCatalog, BadGzipFailsTheWholeCatalogue) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -212,6 +214,43 @@ TEST(Animation, SpringSettlesWithASmallOvershoot) {
     EXPECT_NEAR(layer->presentation(0.1).position.y, 100 * SpringAnimation::progress(0.1, response, damping),
                 1e-9);
     EXPECT_DOUBLE_EQ(layer->presentation(settling).position.y, 100); // lands exactly
+}
+
+TEST(Animation, SpringSamplesSpanItsSettlingTime) {
+    const double settling = SpringAnimation::settlingDuration(0.35, 0.82);
+    const std::vector<double> samples = SpringAnimation::samples(120, 0.35, 0.82);
+    ASSERT_EQ(samples.size(), 58u); // ⌈120 × 0.469⌉ = 57 steps
+    EXPECT_EQ(samples.front(), 0);
+    EXPECT_EQ(samples.back(), 1);
+    EXPECT_DOUBLE_EQ(samples[1], SpringAnimation::progress(settling / 57, 0.35, 0.82));
+    EXPECT_DOUBLE_EQ(samples[56], SpringAnimation::progress(settling * 56 / 57, 0.35, 0.82));
+
+    // Too low a rate still gives two steps.
+    struct Row {
+        const char* name;
+        double framesPerSecond;
+        size_t count;
+    };
+    for (const Row& row : {Row{"one a second", 1, 3}, Row{"none", 0, 3}, Row{"negative", -60, 3},
+                           Row{"not a number", std::nan(""), 3}, Row{"60 a second", 60, 30}}) {
+        SCOPED_TRACE(row.name);
+        const std::vector<double> values = SpringAnimation::samples(row.framesPerSecond, 0.35, 0.82);
+        ASSERT_EQ(values.size(), row.count);
+        EXPECT_EQ(values.front(), 0);
+        EXPECT_EQ(values.back(), 1);
+    }
+    EXPECT_DOUBLE_EQ(SpringAnimation::samples(1, 0.35, 0.82)[1],
+                     SpringAnimation::progress(settling / 2, 0.35, 0.82));
+}
+
+TEST(Animation, SpringDampingIsClampedIntoItsRange) {
+    for (const double t : {0.05, 0.2, 0.4}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(SpringAnimation::progress(t, 0.35, 1.5), SpringAnimation::progress(t, 0.35, 0.999));
+        EXPECT_EQ(SpringAnimation::progress(t, 0.35, 0), SpringAnimation::progress(t, 0.35, 0.01));
+        EXPECT_EQ(SpringAnimation::progress(t, 0.35, -3), SpringAnimation::progress(t, 0.35, 0.01));
+    }
+    EXPECT_EQ(SpringAnimation::settlingDuration(0.35, 1.5), SpringAnimation::settlingDuration(0.35, 0.999));
 }
 
 TEST(Animation, TimingFunctionsMatchTheNamedCurves) {

@@ -184,6 +184,29 @@ TEST(LayerTree, ObserverHearsOfChangesAnywhereBelow) {
     EXPECT_EQ(counter.count, 6);
 }
 
+TEST(Rect, PixelAlignmentRoundsEachEdgeHalvesAwayFromZero) {
+    struct Row {
+        const char* name;
+        Rect rect;
+        double scale;
+        Rect aligned;
+    };
+    const Row rows[] = {
+        {"quarter point to the half above", Rect(755.25, 10, 100, 20), 2, Rect(755.5, 10, 100, 20)},
+        {"size follows the rounded edges", Rect(0.2, 0.2, 1.2, 1.6), 1, Rect(0, 0, 1, 2)},
+        {"negative halves away from zero", Rect(-0.25, -1.25, 0.5, 1), 2, Rect(-0.5, -1.5, 1, 1)},
+        {"negative size normalised", Rect(10, 10, -4.3, 2), 1, Rect(6, 10, 4, 2)},
+        {"three pixels a point", Rect(0.2, 0, 10, 10), 3, Rect(1.0 / 3, 0, 10, 10)},
+        {"no scale", Rect(755.25, 10.3, 1, 1), 0, Rect(755.25, 10.3, 1, 1)},
+        {"negative scale", Rect(755.25, 10.3, 1, 1), -2, Rect(755.25, 10.3, 1, 1)},
+        {"scale not a number", Rect(755.25, 10.3, 1, 1), std::nan(""), Rect(755.25, 10.3, 1, 1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.rect.pixelAligned(row.scale), row.aligned);
+    }
+}
+
 TEST(Path, OutlinesContainPointsAndTheirBounds) {
     const Path circle = Path::ellipse({0, 0, 6, 6});
     EXPECT_TRUE(circle.contains({3, 3}));

@@ -2,11 +2,14 @@
 
 #include "BuildSettings.h"
 #include "engine/http/SourceError.h"
+#include "engine/scheduling/Backoff.h"
 #include "sports/providers/ProviderIdentity.h"
 #include "sports/providers/SportsSource.h"
 #include "tests/sports/providers/openf1/OpenF1Fixtures.h"
+#include "tests/support/BadAnswers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ReplyGate.h"
+#include "tests/support/SteppedScheduler.h"
 #include "tests/support/Timeline.h"
 
 #include <asio/bind_cancellation_slot.hpp>
@@ -615,6 +618,45 @@ TEST_F(OpenF1ProviderTest, ACancelledFetchEndsWithACancellationError) {
     timeline.newRequests();
     EXPECT_EQ(ids(upcoming()), std::vector<std::string>{"openf1:f1-11280-race"});
     EXPECT_EQ(timeline.newRequests().front(), get("sessions?date_end%3E%3D2026-04-30T00:00:00"));
+}
+
+TEST_F(OpenF1ProviderTest, BrokenTimingAnswersBackTheSourceOffAndKeepWhatIsShown) {
+    const Instant start = raceStart + 600;
+    const std::string positions = miamiData("position.json");
+    const std::string timingPaths[] = {"/v1/position?", "/v1/intervals?", "/v1/laps?"};
+    for (const auto& row : testing::badAnswers(positions)) {
+        SCOPED_TRACE(row.name);
+        const auto steps = std::make_shared<testing::ManualClock>(start);
+        const auto transport = std::make_shared<testing::ScriptedTransport>();
+        transport->always("/v1/sessions?", Reply::ok(sessionsBody({recordedRace()})));
+        transport->always("/v1/meetings?", Reply::ok(meetings));
+        transport->always("/v1/drivers?", Reply::ok(miamiData("drivers.json")));
+        transport->always("/token", Reply::ok(token));
+        transport->always("/v1/session_result?", Reply::withStatus(404));
+        transport->always(timingPaths[0], Reply::ok(positions));
+        transport->always(timingPaths[1], Reply::ok(miamiData("intervals-excerpt.json")));
+        transport->always(timingPaths[2], Reply::ok(miamiData("laps-excerpt.json")));
+        const auto signedIn = std::make_shared<OpenF1Provider>(
+            transport, 0, [steps] { return steps->now(); },
+            []() -> Task<std::optional<OpenF1Credentials>> { co_return account; }, "http://live.test", steps);
+        testing::SteppedScheduler scheduler({std::make_shared<SportsSource>(signedIn, std::vector<Follow>{})},
+                                            steps);
+        const FeedSnapshot shown = scheduler.pass();
+        ASSERT_EQ(shown.items.size(), 1u); // the race, live
+        const size_t requests = transport->requestCount();
+
+        // From now on every timing answer is broken.
+        for (const auto& path : timingPaths)
+            transport->always(path, Reply::ok(row.body));
+        steps->set(*scheduler.nextWake());
+        const FeedSnapshot after = scheduler.pass();
+        EXPECT_GT(transport->requestCount(), requests);
+        testing::expectSameItems(shown, after);
+        const SourceStatus& status = after.sources.at("openf1");
+        EXPECT_EQ(status.lastError, "malformed(\"not valid JSON\")");
+        EXPECT_EQ(status.retryAt, steps->now() + Backoff::base);
+        EXPECT_EQ(status.lastSuccess, start);
+    }
 }
 
 } // namespace

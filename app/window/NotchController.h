@@ -1,0 +1,248 @@
+#pragma once
+
+#include "app/alerts/AlertNotifier.h"
+#include "app/alerts/AlertPlanner.h"
+#include "app/app/AppController.h"
+#include "app/feed/Feed.h"
+#include "app/feed/LifecycleMonitor.h"
+#include "app/following/FollowSearch.h"
+#include "app/onboarding/OnboardingHostingView.h"
+#include "app/onboarding/OnboardingModel.h"
+#include "app/panel/MenuEntry.h"
+#include "app/panel/PanelRenderer.h"
+#include "app/panel/SourceInfo.h"
+#include "app/persistence/AppSettings.h"
+#include "app/persistence/Secrets.h"
+#include "app/render/TakeoverRenderer.h"
+#include "app/render/TickerRenderer.h"
+#include "app/settings/SettingsModel.h"
+#include "app/settings/SettingsWindowController.h"
+#include "app/ticker/DailyQuote.h"
+#include "app/ticker/RowPlan.h"
+#include "app/window/HideReason.h"
+#include "app/window/HoverMachine.h"
+#include "app/window/MenuTarget.h"
+#include "app/window/NotchLayout.h"
+#include "app/window/NotchPanel.h"
+#include "app/window/NotchPlatform.h"
+#include "app/window/NotchView.h"
+#include "app/window/PointerTracker.h"
+#include "app/window/ScreenSource.h"
+#include "app/window/ShapeMorph.h"
+#include "app/window/ShapeState.h"
+#include "app/window/ShapeStyle.h"
+#include "app/window/SpaceMonitor.h"
+#include "engine/base/ObserverList.h"
+#include "engine/scheduling/SourceStatus.h"
+#include "engine/source/LiveSource.h"
+#include "markets/SymbolSearch.h"
+#include "sports/model/Follow.h"
+#include "sports/providers/apify/ApifyProvider.h"
+#include "sports/providers/apify/ScoresFeedStatus.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The hub of the window side: it owns the notch window and its view, the four
+// ticker renderers, the takeover and the list panel, the screen, space and
+// system-state monitors, the feed, the secrets, the search models, the settings
+// model and window, the notifier and the alert planner, wires them together with
+// callbacks, and is where every event of the window ends up.
+//
+// Construction builds and wires everything in a fixed order and shows nothing:
+// no monitor runs and nothing is asked of the network until start(). Every
+// callback it installs does nothing once the controller is gone.
+//
+// The window: relayout() places it over the notch of the target screen (or a
+// simulated 180 pt notch), or hides it for a reason; present() sets the black
+// outline for the hover phase, springing from the outline on screen when
+// animated; the window's shape follows the outline on screen.
+//
+// Main thread only. The platform's services outlive every component; releasing
+// the controller releases its components, which end their own timers and work.
+class NotchController final : public AppController {
+public:
+    // Builds and wires everything over `settings` (owned from then on) and
+    // `platform` (likewise). Shows nothing, starts nothing, sends nothing.
+    NotchController(std::unique_ptr<AppSettings> settings, std::unique_ptr<NotchPlatform> platform);
+    ~NotchController() override;
+    NotchController(const NotchController&) = delete;
+    NotchController& operator=(const NotchController&) = delete;
+
+    // Starts the monitors, lays the window out and shows it, starts the feed.
+    // Called once.
+    void start() override;
+    // Shows the settings window on the tab it chooses itself.
+    void openSettings() override { openSettings(std::nullopt); }
+    // Refreshes the settings model and shows the settings window on `tab`.
+    void openSettings(std::optional<SettingsModel::Tab> tab);
+
+    // Places the window over the notch of the target screen and presents the
+    // outline, or hides the window when there is no screen, no notch to use or
+    // an application in front shows full screen. Called by start(), by the
+    // screen and space monitors and by changes of the layout settings. Does
+    // nothing visible when the layout is the one already shown.
+    void relayout();
+    // The target screen's frame and row height, as relayout() computes them;
+    // none without a screen.
+    std::optional<SpaceMonitor::Target> spaceTarget() const;
+    // Sets the outline to the target of the hover phase, springing from the
+    // outline on screen when `animated` and a shape is shown, and brings the
+    // interactive region, the renderers' visibility, the takeover and the
+    // welcome card in line with it. Nothing before the first layout.
+    void present(bool animated);
+    // The outline on screen now (the spring's blend while it runs); none before
+    // the first presentation.
+    std::optional<ShapeState> currentShape() const;
+    // Takes the window off the screen for `reason`; a second call before the
+    // next successful relayout does nothing.
+    void hide(HideReason reason);
+
+    // State, for the Parts of the window that read it and for tests.
+    const std::optional<NotchLayout>& layout() const { return m_layout; }
+    const ShapeStyle& style() const { return m_style; }
+    const std::optional<ShapeState>& shown() const { return m_shown; }
+    const std::optional<ShapeMorph>& morph() const { return m_morph; }
+    const std::optional<Path>& restingPath() const { return m_restingPath; }
+    const std::optional<Path>& peekPath() const { return m_peekPath; }
+    bool isHidden() const { return m_isHidden; }
+    const HoverMachine& hover() const { return m_hover; }
+    HoverMachine& hover() { return m_hover; }
+    const std::optional<bool>& wasPeeking() const { return m_wasPeeking; }
+    bool appliedLowPower() const { return m_appliedLowPower; }
+
+    // The components.
+    AppSettings& settings() const { return *m_settings; }
+    NotchPanel& panel() const { return *m_panel; }
+    NotchView& notchView() const { return *m_notchView; }
+    TickerRenderer& bandTicker() const { return *m_bandTicker; }
+    TickerRenderer& leftTicker() const { return *m_leftTicker; }
+    TickerRenderer& rightTicker() const { return *m_rightTicker; }
+    TickerRenderer& stripTicker() const { return *m_stripTicker; }
+    TakeoverRenderer& takeover() const { return *m_takeover; }
+    PanelRenderer& panelList() const { return *m_panelList; }
+    const MenuTarget& menuTarget() const { return m_menuTarget; }
+    ScreenSource& screens() const { return *m_screens; }
+    SpaceMonitor& spaces() const { return *m_spaces; }
+    PointerTracker& pointer() const { return *m_pointer; }
+    Feed& feed() const { return *m_feed; }
+    LifecycleMonitor& lifecycle() const { return *m_lifecycle; }
+    Secrets& secrets() const { return *m_secrets; }
+    SettingsModel& settingsModel() const { return *m_settingsModel; }
+    AlertNotifier& notifier() const { return *m_notifier; }
+
+    // "Lumaro/<version> (Linux)", "0" standing in for an unknown version.
+    static std::string userAgent(const std::string& version);
+
+private:
+    // Sources, feed and updates.
+    void updateFeed();
+    void show(const Feed::Update& update);
+    void loadQuotes();
+    void updatePaused();
+    void lifecycleChanged();
+    void observeOcclusion();
+    // Settings.
+    void observeSettings();
+    void observeGroup(std::vector<AppSettings::Key> keys, std::function<void(NotchController&)> reaction);
+    void syncPreferences();
+    void refreshSettingsModel();
+    // Lanes.
+    void replan();
+    void configureTickers();
+    void feedTickers(const std::vector<ChangeDetector::Pulse>& pulses);
+    // Outline.
+    Path path(const ShapeState& state) const;
+    NotchLayout::Options layoutOptions() const;
+    // Pointer.
+    void pointerMoved(Point point);
+    void cancelHoverTimers();
+    void updatePolling();
+    // Clicks and menus.
+    void clicked(Point point);
+    void showMenu(Point point, const NotchView::MouseEvent& event);
+    void perform(const MenuEntry::Action& action);
+    // Welcome card and notifications.
+    void showWelcome();
+    void setNotifications(bool enabled);
+    void sendTestNotification();
+    // Panel feeding: whether the panel's size changed.
+    bool refreshPanel();
+
+    // What callbacks hold: the controller, weakly.
+    using WeakSelf = std::weak_ptr<NotchController*>;
+    WeakSelf weakSelf() const { return m_self; }
+    // The controller behind `self`, or null once it is gone.
+    static NotchController* alive(const WeakSelf& self);
+
+    // Declared so that whatever refers to another part goes before it.
+    std::unique_ptr<NotchPlatform> m_platform;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<TickerRenderer> m_bandTicker;
+    std::unique_ptr<TickerRenderer> m_leftTicker;
+    std::unique_ptr<TickerRenderer> m_rightTicker;
+    std::unique_ptr<TickerRenderer> m_stripTicker;
+    std::unique_ptr<TakeoverRenderer> m_takeover;
+    std::unique_ptr<PanelRenderer> m_panelList;
+    MenuTarget m_menuTarget;
+    std::vector<DailyQuote> m_quotes;
+    std::unique_ptr<NotchView> m_notchView;
+    // After the view, which it shows, and before the pointer tracker, which follows it.
+    std::unique_ptr<NotchPanel> m_panel;
+    std::unique_ptr<ScreenSource> m_screens;
+    std::unique_ptr<SpaceMonitor> m_spaces;
+    std::unique_ptr<PointerTracker> m_pointer;
+    ShapeStyle m_style;
+    std::unique_ptr<Feed> m_feed;
+    std::unique_ptr<LifecycleMonitor> m_lifecycle;
+    std::unique_ptr<Secrets> m_secrets;
+    std::shared_ptr<HTTPTransport> m_searchTransport;
+    std::unique_ptr<FollowSearch> m_followSearch;
+    std::unique_ptr<SymbolSearch> m_symbolSearch;
+    std::unique_ptr<SettingsModel> m_settingsModel;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
+
+    std::vector<LiveSourcePtr> m_currentSources;
+    std::vector<Follow> m_appliedFollows;
+    bool m_waitingForSecrets = false;
+    std::optional<NotchLayout> m_layout;
+    std::optional<Path> m_restingPath;
+    std::optional<Path> m_peekPath;
+    bool m_isHidden = false;
+    HoverMachine m_hover;
+    TimerService::TimerPtr m_hoverTimer;
+    TimerService::TimerPtr m_pollTimer;
+    std::optional<ShapeMorph> m_morph;
+    std::optional<ShapeState> m_shown;
+    std::vector<TickerItem> m_latestItems;
+    RowPlan m_plan;
+    std::optional<bool> m_wasPeeking;
+    bool m_appliedLowPower = false;
+    std::vector<SourceInfo> m_sourceInfos;
+    std::map<SourceID, SourceStatus> m_latestStatuses;
+    std::optional<ScoresFeedStatus> m_scoresFeed;
+    std::shared_ptr<ApifyProvider> m_scoresReader;
+    bool m_needsNetwork = false;
+    bool m_isTickerPaused = false;
+    bool m_isMenuOpen = false;
+    int m_pollCount = 0;
+    std::unique_ptr<AlertNotifier> m_notifier;
+    AlertPlanner m_alertPlanner;
+    std::unique_ptr<OnboardingModel> m_onboarding;
+    std::unique_ptr<OnboardingHostingView> m_onboardingHost;
+
+    // The demo-mode value the demo reaction last applied.
+    bool m_appliedDemoMode = false;
+    // One per observed group of settings.
+    std::vector<Subscription> m_observations;
+    // Lets callbacks find out that the controller is gone; first to go.
+    std::shared_ptr<NotchController*> m_self = std::make_shared<NotchController*>(this);
+};
+
+} // namespace corvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/layers/Geometry.h"
+
+namespace corvane {
+
+class NotchView;
+
+// The one window of the notch: borderless, never focused, never in the task
+// bar or the window switcher, above every other window (the desktop's panels
+// included) on every workspace, free to cover the top row. It shows its content
+// view's layers and hands it its pointer, click, right-click and wheel events.
+// Outside the outline the view shows it is invisible and lets every click
+// through to the windows below. Made once, by the controller, with no frame and
+// not shown. The program's window is the Qt adapter over the X server
+// (QtNotchPanel); tests use a fake. Main thread only.
+class NotchPanel {
+public:
+    virtual ~NotchPanel() = default;
+
+    // Makes `view` the window's content: it paints the view's layer and
+    // delivers the view's events. Called once; the view outlives the window's
+    // use of it.
+    virtual void setContentView(NotchView& view) = 0;
+
+    // The window's frame in screen space (origin at the bottom left of the
+    // primary screen, y up, points).
+    virtual Rect frame() const = 0;
+    // Moves and sizes the window, without drawing it anew now; its content
+    // view takes the new size.
+    virtual void setFrame(const Rect& frame) = 0;
+    // Shows the window above everything, whichever application is active.
+    virtual void orderFrontRegardless() = 0;
+    // Takes the window off the screen.
+    virtual void orderOut() = 0;
+    // Whether the window is on the screen (ordered in).
+    virtual bool isVisible() const = 0;
+
+    // Where the pointer is on the desktop now, in screen space.
+    virtual Point mouseLocation() const = 0;
+
+protected:
+    NotchPanel() = default;
+    NotchPanel(const NotchPanel&) = default;
+    NotchPanel& operator=(const NotchPanel&) = default;
+};
+
+} // namespace corvane

@@ -1,0 +1,39 @@
+#include "app/window/PointerTracker.h"
+
+#include "app/window/NotchPanel.h"
+#include "engine/base/Log.h"
+
+namespace corvane {
+
+PointerTracker::PointerTracker(NotchPanel& panel)
+    : m_panel(panel) {}
+
+void PointerTracker::start() {
+    if (m_isStarted)
+        return;
+    m_isStarted = true;
+    replay();
+}
+
+void PointerTracker::refresh() {
+    bool isOver = false;
+    if (m_panel.isVisible() && interactiveShape)
+        isOver = interactiveShape->contains(pointerInWindow(), Path::FillRule::nonZero);
+    if (isOver == m_isOverInteractiveShape)
+        return;
+    m_isOverInteractiveShape = isOver;
+    Log::pointer().debug(isOver ? "Pointer over the strip; clicks land on it"
+                                : "Pointer off the strip; clicks pass through");
+}
+
+void PointerTracker::replay() {
+    refresh();
+    if (onMove)
+        onMove(pointerInWindow());
+}
+
+Point PointerTracker::pointerInWindow() const {
+    return m_panel.mouseLocation() - m_panel.frame().origin;
+}
+
+} // namespace corvane

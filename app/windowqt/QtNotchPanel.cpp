@@ -1,0 +1,293 @@
+#include "app/windowqt/QtNotchPanel.h"
+
+#include "app/window/DesktopCoordinates.h"
+#include "app/window/NotchView.h"
+#include "platform/compositor/Compositor.h"
+#include "platform/layers/MediaClock.h"
+#include "platform/qt/QtConversion.h"
+#include "platform/x11/X11KeepAbove.h"
+#include "platform/x11/X11WindowShape.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace corvane {
+
+namespace {
+
+// Wheels report a notch as 120 eighths of a degree; the view counts lines.
+constexpr double eighthsPerLine = 120;
+
+// Screen space against the desktop's coordinates: the first screen Qt lists is
+// the primary one, as for the screens' measurements.
+DesktopCoordinates desktopCoordinates() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return DesktopCoordinates(screens.isEmpty() ? Rect() : fromQRect(screens.front()->geometry()));
+}
+
+xcb_connection_t* x11Connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The number of the X screen whose root window is `window`'s root.
+int screenNumber(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry)
+        return 0;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    int number = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_screen_next(&it), ++number)
+        if (it.data->root == root)
+            return number;
+    return 0;
+}
+
+} // namespace
+
+// The Qt window itself: paints the view's layers and hands it its events.
+class QtNotchPanel::Window final : public QWidget {
+public:
+    Window() {
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                       Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                       Qt::NoDropShadowWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        setFocusPolicy(Qt::NoFocus);
+        setMouseTracking(true);
+        setWindowTitle(QStringLiteral("Lumaro"));
+    }
+
+    void host(NotchView& view) {
+        m_view = &view;
+        m_compositor = std::make_unique<Compositor>(view.layer(), this);
+        m_compositor->onFrame = [this](double mediaTime) {
+            followOutline(mediaTime);
+        };
+        view.layout({static_cast<double>(width()), static_cast<double>(height())});
+    }
+
+    // Shapes the X window after the outline shown at `mediaTime`, when that
+    // outline, the window's size or its scale changed since the last time.
+    void followOutline(double mediaTime) {
+        xcb_connection_t* connection = x11Connection();
+        if (!m_view || !connection || !m_hasShapes)
+            return;
+        const Path outline = m_view->shapeLayer()->presentation(mediaTime).path;
+        const Size size{static_cast<double>(width()), static_cast<double>(height())};
+        const double scale = devicePixelRatioF();
+        if (m_region && outline == m_shapedOutline && size == m_shapedSize && scale == m_shapedScale)
+            return;
+        std::vector<WindowRegion::PixelRect> region = WindowRegion::pixels(outline, size, scale);
+        std::vector<X11WindowShape::Rectangle> rectangles;
+        rectangles.reserve(region.size());
+        for (const WindowRegion::PixelRect& rect : region)
+            rectangles.push_back({rect.x, rect.y, rect.width, rect.height});
+        const auto window = static_cast<xcb_window_t>(winId());
+        // The visible region first: once the input region is the new one, so is
+        // what shows.
+        if (X11WindowShape::hasCompositingManager(connection, m_screenNumber))
+            X11WindowShape::reset(connection, window, X11WindowShape::Kind::bounding);
+        else
+            X11WindowShape::set(connection, window, X11WindowShape::Kind::bounding, rectangles);
+        X11WindowShape::set(connection, window, X11WindowShape::Kind::input, rectangles);
+        m_region = std::move(region);
+        m_shapedOutline = outline;
+        m_shapedSize = size;
+        m_shapedScale = scale;
+    }
+
+    // Makes the X window, so that it can be shaped before it is first shown.
+    void prepareNativeWindow() {
+        xcb_connection_t* connection = x11Connection();
+        if (!connection || m_isPrepared)
+            return;
+        m_isPrepared = true;
+        const auto window = static_cast<xcb_window_t>(winId());
+        m_hasShapes = X11WindowShape::isAvailable(connection);
+        m_screenNumber = screenNumber(connection, window);
+        m_keepAbove = X11KeepAbove::connect();
+        if (m_keepAbove) {
+            m_keepAboveNotifier =
+                std::make_unique<QSocketNotifier>(m_keepAbove->fileDescriptor(), QSocketNotifier::Read);
+            QObject::connect(m_keepAboveNotifier.get(), &QSocketNotifier::activated, this,
+                             [this] { m_keepAbove->handleEvents(); });
+        }
+    }
+
+    // Keeps the window above every other one while it is shown.
+    void keepAbove(bool shown) {
+        if (m_keepAbove)
+            m_keepAbove->keep(shown ? static_cast<uint32_t>(winId()) : 0);
+    }
+
+    std::optional<uint32_t> nativeWindow() const {
+        if (!x11Connection() || !testAttribute(Qt::WA_WState_Created))
+            return std::nullopt;
+        return static_cast<uint32_t>(effectiveWinId());
+    }
+
+    const std::optional<std::vector<WindowRegion::PixelRect>>& region() const { return m_region; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!m_compositor)
+            return;
+        QPainter painter(this);
+        m_compositor->paint(painter, event->region());
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (m_view)
+            m_view->layout({static_cast<double>(width()), static_cast<double>(height())});
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        scaleChanged();
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ScreenChangeInternal)
+            scaleChanged();
+        return QWidget::event(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_view)
+            m_view->mouseMoved();
+        event->accept();
+    }
+
+    void leaveEvent(QEvent* event) override {
+        QWidget::leaveEvent(event);
+        if (m_view)
+            m_view->mouseExited();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const Point point = viewPoint(event->position());
+        if (!m_view || !m_view->hitTest(point)) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (event->button() == Qt::RightButton) {
+            const QPointF global = event->globalPosition();
+            m_view->rightMouseDown({point, desktopCoordinates().screenSpace(Point{global.x(), global.y()})});
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (m_view && event->button() == Qt::LeftButton)
+            m_view->mouseUp(viewPoint(event->position()));
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        if (!m_view || !m_view->hitTest(viewPoint(event->position()))) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        // Trackpads report points, wheels notches.
+        const bool precise = !event->pixelDelta().isNull();
+        const double delta = precise ? event->pixelDelta().y() : event->angleDelta().y() / eighthsPerLine;
+        m_view->scrollWheel(delta, precise);
+    }
+
+private:
+    // Qt's window point in the view's coordinates, y up from the bottom edge.
+    Point viewPoint(const QPointF& point) const { return {point.x(), height() - point.y()}; }
+
+    void scaleChanged() {
+        if (m_view)
+            m_view->backingPropertiesChanged(devicePixelRatioF());
+    }
+
+    NotchView* m_view = nullptr;
+    std::unique_ptr<Compositor> m_compositor;
+    bool m_isPrepared = false;
+    bool m_hasShapes = false;
+    int m_screenNumber = 0;
+    std::unique_ptr<X11KeepAbove> m_keepAbove;
+    std::unique_ptr<QSocketNotifier> m_keepAboveNotifier;
+    std::optional<std::vector<WindowRegion::PixelRect>> m_region;
+    Path m_shapedOutline;
+    Size m_shapedSize;
+    double m_shapedScale = 0;
+};
+
+QtNotchPanel::QtNotchPanel()
+    : m_window(std::make_unique<Window>()) {}
+
+QtNotchPanel::~QtNotchPanel() = default;
+
+void QtNotchPanel::setContentView(NotchView& view) {
+    m_window->host(view);
+}
+
+void QtNotchPanel::setFrame(const Rect& frame) {
+    m_frame = frame;
+    const Rect desktop = desktopCoordinates().desktop(frame);
+    m_window->setGeometry(
+        static_cast<int>(std::lround(desktop.minX())), static_cast<int>(std::lround(desktop.minY())),
+        static_cast<int>(std::lround(desktop.width())), static_cast<int>(std::lround(desktop.height())));
+}
+
+void QtNotchPanel::orderFrontRegardless() {
+    // Shaped before it is mapped, so the window never shows beyond the outline.
+    m_window->prepareNativeWindow();
+    m_window->followOutline(currentMediaTime());
+    m_window->show();
+    m_window->raise();
+    m_window->keepAbove(true);
+}
+
+void QtNotchPanel::orderOut() {
+    m_window->keepAbove(false);
+    m_window->hide();
+}
+
+bool QtNotchPanel::isVisible() const {
+    return m_window->isVisible();
+}
+
+Point QtNotchPanel::mouseLocation() const {
+    const QPoint global = QCursor::pos();
+    return desktopCoordinates().screenSpace(
+        Point{static_cast<double>(global.x()), static_cast<double>(global.y())});
+}
+
+QWidget& QtNotchPanel::widget() const {
+    return *m_window;
+}
+
+std::optional<uint32_t> QtNotchPanel::nativeWindow() const {
+    return m_window->nativeWindow();
+}
+
+const std::optional<std::vector<WindowRegion::PixelRect>>& QtNotchPanel::appliedRegion() const {
+    return m_window->region();
+}
+
+} // namespace corvane

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/window/NotchPanel.h"
+#include "app/window/WindowRegion.h"
+#include "platform/layers/Path.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace corvane {
+
+// The notch window on an X server: a frameless, never-focused window that the
+// window manager does not manage (override-redirect), so it is in no task bar or
+// window switcher, sits above the desktop's panels on every workspace and may
+// cover the top row. A compositor paints the content view's layers into it at
+// the screen's scale; its events are turned into the view's coordinates (y up)
+// and handed to the view.
+//
+// Its X shapes follow the outline the view shows, frame by frame while the
+// outline morphs: the input region always (outside the outline clicks and
+// pointer moves reach the windows below), and the bounding region too where no
+// compositing manager draws transparency (outside the outline nothing of the
+// window shows). With a compositing manager the window is transparent outside
+// the outline and keeps its smooth edges.
+//
+// Needs the Qt application on the xcb platform for the shapes; on any other
+// platform (the tests' offscreen one) it is a plain frameless window without
+// them. Main thread only.
+class QtNotchPanel final : public NotchPanel {
+public:
+    QtNotchPanel();
+    ~QtNotchPanel() override;
+    QtNotchPanel(const QtNotchPanel&) = delete;
+    QtNotchPanel& operator=(const QtNotchPanel&) = delete;
+
+    void setContentView(NotchView& view) override;
+    Rect frame() const override { return m_frame; }
+    void setFrame(const Rect& frame) override;
+    void orderFrontRegardless() override;
+    void orderOut() override;
+    bool isVisible() const override;
+    Point mouseLocation() const override;
+
+    // The Qt window, for tests.
+    QWidget& widget() const;
+    // The X window, none off the xcb platform or before the window exists.
+    std::optional<uint32_t> nativeWindow() const;
+    // The region last given to the X server (window pixels); none before the
+    // first or off the xcb platform.
+    const std::optional<std::vector<WindowRegion::PixelRect>>& appliedRegion() const;
+
+private:
+    class Window;
+    std::unique_ptr<Window> m_window;
+    Rect m_frame;
+};
+
+} // namespace corvane

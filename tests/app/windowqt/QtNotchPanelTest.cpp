@@ -1,0 +1,151 @@
+#include "app/windowqt/QtNotchPanel.h"
+
+#include "app/window/NotchView.h"
+#include "tests/support/ManualMediaClock.h"
+#include "tests/support/ManualTimerService.h"
+#include "tests/support/QtTestApplication.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+// The notch window over the laptop panel of the three-screen desktop: its
+// frame in screen space is the panel's top (the primary screen, listed first,
+// is 1080 points tall; the panel's top edge lies 100 points below its top).
+class QtNotchPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::screens().size(), 3) << "run with the three-screen configuration";
+        panel.setContentView(view);
+        panel.setFrame(frame);
+        view.onClick = [this](Point point) {
+            clicks.push_back(point);
+        };
+        view.onRightClick = [this](Point point, const NotchView::MouseEvent& event) {
+            rightClicks.push_back(point);
+            screenPoints.push_back(event.screenLocation);
+        };
+        view.onScroll = [this](double amount) {
+            scrolls.push_back(amount);
+        };
+        view.onPointerMoved = [this] {
+            ++moves;
+        };
+        view.showShape(outline);
+        view.interactivePath = outline;
+        panel.orderFrontRegardless();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override { panel.orderOut(); }
+
+    void mouse(QEvent::Type type, Qt::MouseButton button, QPointF local) {
+        QWidget& widget = panel.widget();
+        QMouseEvent event(type, local, widget.mapToGlobal(local), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+
+    void wheel(QPointF local, QPoint pixels, QPoint angle) {
+        QWidget& widget = panel.widget();
+        QWheelEvent event(local, widget.mapToGlobal(local), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+
+    // First: the window needs the application.
+    QApplication& application = testing::qtTestApplication();
+    const Rect frame{1920, 548, 1512, 432};
+    // The notch row of the window (y up from its bottom edge).
+    const Path outline = Path::rect({650, 400, 212, 32});
+    testing::ManualMediaClock clock;
+    testing::ManualTimerService timers{clock};
+    NotchView view{{}, timers};
+    QtNotchPanel panel;
+    std::vector<Point> clicks;
+    std::vector<Point> rightClicks;
+    std::vector<Point> screenPoints;
+    std::vector<double> scrolls;
+    int moves = 0;
+};
+
+TEST_F(QtNotchPanelTest, TheFrameInScreenSpaceIsTheWindowsPlaceOnTheDesktop) {
+    EXPECT_EQ(panel.widget().geometry(), QRect(1920, 100, 1512, 432));
+    EXPECT_EQ(panel.frame(), frame);
+    EXPECT_EQ(view.bounds(), Rect(0, 0, 1512, 432));
+    EXPECT_TRUE(panel.isVisible());
+    panel.orderOut();
+    EXPECT_FALSE(panel.isVisible());
+    // Off the X server there is no X window to shape.
+    EXPECT_EQ(panel.nativeWindow(), std::nullopt);
+    EXPECT_EQ(panel.appliedRegion(), std::nullopt);
+}
+
+TEST_F(QtNotchPanelTest, TheWindowIsFramelessNeverFocusedAndBypassesTheWindowManager) {
+    const Qt::WindowFlags flags = panel.widget().windowFlags();
+    for (Qt::WindowType flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
+                                Qt::X11BypassWindowManagerHint, Qt::WindowDoesNotAcceptFocus})
+        EXPECT_TRUE(flags.testFlag(flag)) << flag;
+    EXPECT_EQ(panel.widget().focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(panel.widget().testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+TEST_F(QtNotchPanelTest, ClicksArriveInTheViewsCoordinatesWithYUp) {
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, {700, 20});
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {700, 20});
+    EXPECT_EQ(clicks, (std::vector<Point>{{700, 412}}));
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, {660, 2});
+    EXPECT_EQ(rightClicks, (std::vector<Point>{{660, 430}}));
+    // On the desktop the window's top left is (1920, 100): the point is 102
+    // below the primary screen's top, 978 up from its bottom.
+    EXPECT_EQ(screenPoints, (std::vector<Point>{{2580, 978}}));
+}
+
+TEST_F(QtNotchPanelTest, PressesAndWheelsOutsideTheInteractiveRegionAreNotTheViews) {
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, {100, 20});
+    wheel({100, 20}, {}, {0, -120});
+    view.interactivePath.reset();
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, {700, 20});
+    EXPECT_TRUE(rightClicks.empty());
+    EXPECT_TRUE(scrolls.empty());
+}
+
+TEST_F(QtNotchPanelTest, WheelNotchesBecomeLinesAndTrackpadsPoints) {
+    wheel({700, 20}, {}, {0, -120});
+    wheel({700, 20}, {0, -5}, {0, -40});
+    wheel({700, 20}, {}, {30, 0});
+    EXPECT_EQ(scrolls, (std::vector<double>{12, 5}));
+}
+
+TEST_F(QtNotchPanelTest, PointerMovesReachTheViewWithOrWithoutARegion) {
+    view.interactivePath.reset();
+    mouse(QEvent::MouseMove, Qt::NoButton, {10, 300});
+    EXPECT_EQ(moves, 1);
+}
+
+TEST_F(QtNotchPanelTest, TheWindowShowsTheOutlineAndNothingElse) {
+    const QImage image = panel.widget().grab().toImage();
+    const double scale = image.devicePixelRatio();
+    ASSERT_EQ(scale, 2); // the laptop panel's scale
+    auto at = [&](int x, int y) {
+        return image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
+    EXPECT_EQ(at(700, 20), QColor(Qt::black));
+    EXPECT_EQ(at(100, 20).alpha(), 0);
+    EXPECT_EQ(at(700, 100).alpha(), 0);
+}
+
+} // namespace
+} // namespace corvane
