@@ -2,9 +2,8 @@
 
 #include "app/window/SpaceMonitor.h"
 #include "platform/qttimers/QtTimerService.h"
-#include "tests/support/PrivateXServer.h"
 #include "tests/support/QtTestApplication.h"
-#include "tests/support/x11/StandInWindowManager.h"
+#include "tests/support/x11/WindowManagerTest.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,31 +44,22 @@ bool spinUntil(const std::function<bool()>& done, int milliseconds = 5000) {
 // The offscreen screens (see CMakeLists.txt) over an X server large enough for
 // the panel's pixels: it starts at (1920, 100) and spans 3024 × 1964 pixels at
 // scale 2, which are 1512 × 982 points.
-class X11DesktopWindowsTest : public ::testing::Test {
+class X11DesktopWindowsTest : public testing::WindowManagerTest<5000, 2200> {
 protected:
-    static void SetUpTestSuite() { server = new testing::PrivateXServer(5000, 2200); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
         testing::qtTestApplication();
-        ASSERT_FALSE(server->display().empty());
-        manager = std::make_unique<testing::StandInWindowManager>(server->display());
+        WindowManagerTest::SetUp();
+        if (HasFatalFailure())
+            return;
     }
 
     // The panel in window-list and in screen space, with its 32 pt top row.
     const Rect panelList{1920, 100, 1512, 982};
     const SpaceMonitor::Target panel{Rect(1920, -2, 1512, 982), 32};
-
-    static testing::PrivateXServer* server;
-    std::unique_ptr<testing::StandInWindowManager> manager;
 };
 
-testing::PrivateXServer* X11DesktopWindowsTest::server = nullptr;
-
 TEST_F(X11DesktopWindowsTest, WindowsComeInWindowListPointsAndTheActiveOneSaysFullScreen) {
-    X11DesktopWindows desktop(server->display());
+    X11DesktopWindows desktop(display());
     ASSERT_TRUE(desktop.isConnected());
     EXPECT_EQ(desktop.primaryScreenHeight(), 1080);
 
@@ -89,7 +79,7 @@ TEST_F(X11DesktopWindowsTest, WindowsComeInWindowListPointsAndTheActiveOneSaysFu
 
 TEST_F(X11DesktopWindowsTest, TheSpaceMonitorFollowsAPlayerGoingFullScreenAndBack) {
     QtTimerService timers;
-    SpaceMonitor monitor(std::make_unique<X11DesktopWindows>(server->display()), timers);
+    SpaceMonitor monitor(std::make_unique<X11DesktopWindows>(display()), timers);
     monitor.target = [&] {
         return std::optional(panel);
     };
