@@ -2,11 +2,11 @@
 
 #include "app/window/SpaceMonitor.h"
 #include "platform/qttimers/QtTimerService.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/x11/WindowManagerTest.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,18 +28,6 @@ void PrintTo(const FullScreenDetector::Window& window, std::ostream* out) {
 }
 
 namespace {
-
-// Runs the event loop until `done` holds or `milliseconds` pass; false on timeout.
-bool spinUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // The offscreen screens (see CMakeLists.txt) over an X server large enough for
 // the panel's pixels: it starts at (1920, 100) and spans 3024 × 1964 pixels at
@@ -95,20 +83,20 @@ TEST_F(X11DesktopWindowsTest, TheSpaceMonitorFollowsAPlayerGoingFullScreenAndBac
     manager->stacking({player});
     manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
     manager->activate(player);
-    ASSERT_TRUE(spinUntil([&] { return monitor.isFullScreen(); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return monitor.isFullScreen(); }));
     EXPECT_EQ(flips, 1);
 
     // Leaving full screen changes the active window's state.
     manager->state(player, {});
-    ASSERT_TRUE(spinUntil([&] { return !monitor.isFullScreen(); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !monitor.isFullScreen(); }));
     EXPECT_EQ(flips, 2);
 
     // Another workspace without the player.
     manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
-    ASSERT_TRUE(spinUntil([&] { return monitor.isFullScreen(); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return monitor.isFullScreen(); }));
     manager->desktop(player, 0);
     manager->currentDesktop(1);
-    ASSERT_TRUE(spinUntil([&] { return !monitor.isFullScreen(); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !monitor.isFullScreen(); }));
     EXPECT_EQ(flips, 4);
 }
 
