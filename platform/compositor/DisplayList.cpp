@@ -28,8 +28,11 @@ size_t mix(size_t seed, size_t value) {
 size_t mix(size_t seed, double value) {
     return mix(seed, std::hash<double>{}(value));
 }
-size_t mix(size_t seed, const QRectF& r) {
-    return mix(mix(mix(mix(seed, r.x()), r.y()), r.width()), r.height());
+size_t mix(size_t seed, const QSizeF& s) {
+    return mix(mix(seed, s.width()), s.height());
+}
+size_t mix(size_t seed, const QPointF& p) {
+    return mix(mix(seed, p.x()), p.y());
 }
 
 QRect damageOf(const QRectF& target, const std::optional<QRectF>& clip) {
@@ -42,6 +45,26 @@ QRect damageOf(const QRectF& target, const std::optional<QRectF>& clip) {
 
 double snap(double value, qreal dpr) {
     return std::round(value * dpr) / dpr;
+}
+
+bool isWhole(double value) {
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+// The device pixels wholly inside `area` (logical).
+QRect innerDevicePixels(const QRectF& area, qreal dpr) {
+    const QRectF device(area.topLeft() * dpr, area.size() * dpr);
+    const auto inward = [](double value, bool up) {
+        // A coordinate a hair away from a pixel edge is on it.
+        return static_cast<int>(isWhole(value) ? std::round(value)
+                                : up           ? std::ceil(value)
+                                               : std::floor(value));
+    };
+    const int left = inward(device.left(), true);
+    const int top = inward(device.top(), true);
+    const int right = inward(device.right(), false);
+    const int bottom = inward(device.bottom(), false);
+    return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
 bool animates(const Animation& animation, std::string_view keyPath) {
@@ -210,6 +233,7 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         for (const auto& item : group.mask)
             signature = mix(signature, mix(item.signature, size_t{1}));
         group.target = area;
+        group.look = signature;
         group.signature = signature;
         group.damage = damageOf(area, clip);
         out.push_back(std::move(group));
@@ -230,9 +254,10 @@ void Walk::drawOwn(const Layer& layer, const LayerState& state, const AxisTransf
         item.opacity = opacity;
         item.color = toQColor(*state.backgroundColor);
         item.cornerRadius = state.cornerRadius * std::abs(toWindow.sx);
-        item.signature =
-            mix(mix(mix(mix(size_t{1}, boundsRect), opacity), static_cast<size_t>(item.color.rgba())),
+        item.look =
+            mix(mix(mix(mix(size_t{1}, boundsRect.size()), opacity), static_cast<size_t>(item.color.rgba())),
                 item.cornerRadius);
+        item.signature = mix(item.look, boundsRect.topLeft());
         item.damage = damageOf(boundsRect, clip);
         out.push_back(std::move(item));
     }
@@ -286,8 +311,9 @@ void Walk::drawContents(const Layer& layer, const LayerState& state, const QRect
     item.clip = clip;
     item.opacity = opacity;
     item.contents = state.contents;
-    item.signature =
-        mix(mix(mix(size_t{2}, target), opacity), reinterpret_cast<size_t>(state.contents.get()));
+    item.look =
+        mix(mix(mix(size_t{2}, target.size()), opacity), reinterpret_cast<size_t>(state.contents.get()));
+    item.signature = mix(item.look, target.topLeft());
     item.damage = damageOf(target, clip);
     out.push_back(std::move(item));
 }
@@ -375,7 +401,8 @@ void Walk::drawRaster(const Layer& layer, const LayerState& state, const AxisTra
     item.clip = clip;
     item.opacity = opacity;
     item.raster = entry.image;
-    item.signature = mix(mix(mix(size_t{3}, target), opacity), static_cast<size_t>(entry.image.cacheKey()));
+    item.look = mix(mix(mix(size_t{3}, target.size()), opacity), static_cast<size_t>(entry.image.cacheKey()));
+    item.signature = mix(item.look, target.topLeft());
     item.damage = damageOf(target, clip);
     out.push_back(std::move(item));
 }
@@ -451,6 +478,54 @@ void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr) {
 
 } // namespace
 
+QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio) {
+    if (item.kind != DisplayItem::Kind::image)
+        return {};
+    const QImage image = item.contents ? wrapImage(*item.contents) : item.raster;
+    const QPointF corner = item.target.topLeft() * devicePixelRatio;
+    const QSizeF pixels = item.target.size() * devicePixelRatio;
+    if (image.isNull() || image.depth() != 32 || !isWhole(corner.x()) || !isWhole(corner.y()) ||
+        std::abs(pixels.width() - image.width()) > 1e-6 || std::abs(pixels.height() - image.height()) > 1e-6)
+        return {};
+    const QPoint origin(static_cast<int>(std::round(corner.x())), static_cast<int>(std::round(corner.y())));
+    for (const Uniform& known : m_uniform)
+        if (known.origin == origin && known.area == area &&
+            (item.contents ? known.contents == item.contents
+                           : !known.contents && known.raster.cacheKey() == item.raster.cacheKey()))
+            return known.uniform;
+
+    QRect uniform;
+    const QRect within = QRect(origin, image.size()).intersected(area);
+    if (!within.isEmpty()) {
+        const auto pixel = [&](int x, int y) {
+            return reinterpret_cast<const uint32_t*>(image.constScanLine(y - origin.y()))[x - origin.x()];
+        };
+        const uint32_t colour = pixel(within.center().x(), within.top());
+        const auto columnIsUniform = [&](int x) {
+            for (int y = within.top(); y <= within.bottom(); ++y)
+                if (pixel(x, y) != colour)
+                    return false;
+            return true;
+        };
+        int left = within.center().x();
+        int right = left;
+        if (columnIsUniform(left)) {
+            while (left > within.left() && columnIsUniform(left - 1))
+                --left;
+            while (right < within.right() && columnIsUniform(right + 1))
+                ++right;
+            uniform = QRect(QPoint(left, within.top()), QPoint(right, within.bottom()));
+        }
+    }
+    // A few answers cover the images under a strip; the oldest goes first.
+    constexpr size_t rememberedAnswers = 8;
+    if (m_uniform.size() >= rememberedAnswers)
+        m_uniform.erase(m_uniform.begin());
+    m_uniform.push_back(
+        Uniform{item.contents, item.contents ? QImage() : item.raster, origin, area, uniform});
+    return uniform;
+}
+
 void PaintCache::dropUnused() {
     std::erase_if(m_rasters, [&](const auto& pair) { return pair.second.frame != m_frame; });
     std::erase_if(m_extents, [&](const auto& pair) { return pair.second.frame != m_frame; });
@@ -492,6 +567,7 @@ DisplayList DisplayList::build(const Layer& root, double mediaTime, QSizeF size,
     Walk walk{mediaTime, devicePixelRatio, cache, 0, std::nullopt};
     DisplayList list;
     list.m_size = size;
+    list.m_dpr = devicePixelRatio;
     // The root's space has y up from the window's bottom edge.
     const AxisTransform windowFlip{1, -1, 0, size.height()};
     walk.visit(root, nullptr, windowFlip, Walk::Clock{}, 1, QRectF(QPointF(0, 0), size), list.m_items);
@@ -501,63 +577,87 @@ DisplayList DisplayList::build(const Layer& root, double mediaTime, QSizeF size,
     return list;
 }
 
+namespace {
+
+// Pairs the items of two lists by layer and part: `pair(before, index)` for
+// each item of `now` in order (`before` null for an item that is new), then
+// `gone(item)` for each item of `previous` that `now` lacks. Returns whether
+// the paired items changed their stacking order.
+template <typename Pair, typename Gone>
+bool pairItems(const std::vector<DisplayItem>& previous, const std::vector<DisplayItem>& now, Pair pair,
+               Gone gone) {
+    const auto sameKey = [](const DisplayItem& a, const DisplayItem& b) {
+        return a.layer == b.layer && a.part == b.part;
+    };
+    if (previous.size() == now.size() && std::equal(now.begin(), now.end(), previous.begin(), sameKey)) {
+        // The usual frame: the same things in the same order, some of them moved.
+        for (size_t i = 0; i < now.size(); ++i)
+            pair(&previous[i], i);
+        return false;
+    }
+    struct Key {
+        const Layer* layer;
+        int part;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return mix(std::hash<const void*>{}(k.layer), size_t(k.part));
+        }
+    };
+    std::unordered_map<Key, size_t, KeyHash> before;
+    before.reserve(previous.size());
+    for (size_t i = 0; i < previous.size(); ++i)
+        before.emplace(Key{previous[i].layer, previous[i].part}, i);
+    size_t lastIndex = 0;
+    bool reordered = false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto found = before.find(Key{now[i].layer, now[i].part});
+        if (found == before.end()) {
+            pair(nullptr, i);
+            continue;
+        }
+        const size_t index = found->second;
+        reordered = reordered || index < lastIndex;
+        lastIndex = index;
+        pair(&previous[index], i);
+        before.erase(found);
+    }
+    for (const auto& [key, index] : before)
+        gone(previous[index]);
+    return reordered;
+}
+
+} // namespace
+
+QRect DisplayList::devicePixels(const QRectF& area) const {
+    if (area.isEmpty())
+        return {};
+    return QRectF(area.topLeft() * m_dpr, area.size() * m_dpr).toAlignedRect();
+}
+
 QRegion DisplayList::damageSince(const DisplayList& previous) const {
     if (previous.m_size != m_size)
         return QRegion(QRectF(QPointF(0, 0), m_size).toAlignedRect());
     std::vector<QRect> rects;
-    const auto changed = [&](const DisplayItem& before, const DisplayItem& now) {
-        if (before.signature != now.signature || before.damage != now.damage) {
-            rects.push_back(before.damage);
-            rects.push_back(now.damage);
-        }
-    };
-    const auto sameKey = [](const DisplayItem& a, const DisplayItem& b) {
-        return a.layer == b.layer && a.part == b.part;
-    };
-    const bool sameOrder = previous.m_items.size() == m_items.size() &&
-                           std::equal(m_items.begin(), m_items.end(), previous.m_items.begin(), sameKey);
-    if (sameOrder) {
-        // The usual frame: the same things in the same order, some of them moved.
-        for (size_t i = 0; i < m_items.size(); ++i)
-            changed(previous.m_items[i], m_items[i]);
-    } else {
-        struct Key {
-            const Layer* layer;
-            int part;
-            bool operator==(const Key&) const = default;
-        };
-        struct KeyHash {
-            size_t operator()(const Key& k) const {
-                return mix(std::hash<const void*>{}(k.layer), size_t(k.part));
+    const bool reordered = pairItems(
+        previous.m_items, m_items,
+        [&](const DisplayItem* before, size_t index) {
+            const DisplayItem& now = m_items[index];
+            if (!before) {
+                rects.push_back(now.damage);
+            } else if (before->signature != now.signature || before->damage != now.damage) {
+                rects.push_back(before->damage);
+                rects.push_back(now.damage);
             }
-        };
-        std::unordered_map<Key, size_t, KeyHash> before;
-        before.reserve(previous.m_items.size());
-        for (size_t i = 0; i < previous.m_items.size(); ++i)
-            before.emplace(Key{previous.m_items[i].layer, previous.m_items[i].part}, i);
-        size_t lastIndex = 0;
-        bool reordered = false;
-        for (const auto& item : m_items) {
-            const auto found = before.find(Key{item.layer, item.part});
-            if (found == before.end()) {
-                rects.push_back(item.damage);
-                continue;
-            }
-            const size_t index = found->second;
-            reordered = reordered || index < lastIndex;
-            lastIndex = index;
-            changed(previous.m_items[index], item);
-            before.erase(found);
-        }
-        for (const auto& [key, index] : before)
-            rects.push_back(previous.m_items[index].damage);
-        if (reordered) {
-            // A change of stacking order: repaint everything either list covers.
-            for (const auto& item : m_items)
-                rects.push_back(item.damage);
-            for (const auto& item : previous.m_items)
-                rects.push_back(item.damage);
-        }
+        },
+        [&](const DisplayItem& gone) { rects.push_back(gone.damage); });
+    if (reordered) {
+        // A change of stacking order: repaint everything either list covers.
+        for (const auto& item : m_items)
+            rects.push_back(item.damage);
+        for (const auto& item : previous.m_items)
+            rects.push_back(item.damage);
     }
     std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
     QRegion damage;
@@ -572,6 +672,92 @@ QRegion DisplayList::damageSince(const DisplayList& previous) const {
     for (const QRect& r : rects)
         damage += r;
     return damage;
+}
+
+std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& previous,
+                                                            PaintCache& cache) const {
+    if (previous.m_size != m_size || previous.m_dpr != m_dpr)
+        return std::nullopt;
+    // What became of each item: it stayed as it was, slid with the others, or
+    // changed (new ones too).
+    enum class Fate : uint8_t { still, slid, changed };
+    std::vector<Fate> fates(m_items.size(), Fate::changed);
+    // Device areas where the previous frame showed something that is not there now.
+    std::vector<QRect> stale;
+    std::optional<QPoint> delta;
+    std::optional<QRectF> clip;
+    const bool reordered = pairItems(
+        previous.m_items, m_items,
+        [&](const DisplayItem* before, size_t index) {
+            const DisplayItem& now = m_items[index];
+            if (!before)
+                return;
+            if (before->signature == now.signature && before->damage == now.damage) {
+                fates[index] = Fate::still;
+                return;
+            }
+            stale.push_back(devicePixels(before->damage));
+            if (now.kind == DisplayItem::Kind::group || before->look != now.look ||
+                before->clip != now.clip || before->target.size() != now.target.size())
+                return;
+            // Only content on the pixel grid shows the same pixels one pixel on.
+            const QPointF shift = (now.target.topLeft() - before->target.topLeft()) * m_dpr;
+            if (!isWhole(shift.x()) || !isWhole(shift.y()) || !isWhole(now.target.x() * m_dpr) ||
+                !isWhole(now.target.y() * m_dpr))
+                return;
+            const QPoint whole(static_cast<int>(std::round(shift.x())),
+                               static_cast<int>(std::round(shift.y())));
+            if (whole.isNull())
+                return;
+            if (!delta) {
+                delta = whole;
+                clip = now.clip;
+            }
+            if (whole != *delta || now.clip != *clip)
+                return;
+            stale.pop_back();
+            fates[index] = Fate::slid;
+        },
+        [&](const DisplayItem& gone) { stale.push_back(devicePixels(gone.damage)); });
+    if (!delta || reordered)
+        return std::nullopt;
+
+    const QRect window = innerDevicePixels(QRectF(QPointF(0, 0), m_size), m_dpr);
+    const QRect area = clip ? innerDevicePixels(*clip, m_dpr).intersected(window) : window;
+    QRegion reusable(area.intersected(area.translated(*delta)));
+    const auto firstSlid =
+        static_cast<size_t>(std::find(fates.begin(), fates.end(), Fate::slid) - fates.begin());
+    for (size_t i = 0; i < m_items.size() && !reusable.isEmpty(); ++i) {
+        if (fates[i] == Fate::slid)
+            continue;
+        const DisplayItem& item = m_items[i];
+        const QRect covered = devicePixels(item.damage);
+        if (!covered.intersects(area))
+            continue;
+        // Where the item shows, now or delta before, the old pixels do not do;
+        // except where it stays beneath the slide in one colour.
+        QRegion blocked = QRegion(covered) + covered.translated(*delta);
+        if (fates[i] == Fate::still && i < firstSlid) {
+            QRect uniform;
+            if (item.kind == DisplayItem::Kind::fill) {
+                const double radius = item.cornerRadius;
+                uniform = innerDevicePixels(item.target.adjusted(radius, 0, -radius, 0), m_dpr);
+                if (item.clip)
+                    uniform &= innerDevicePixels(*item.clip, m_dpr);
+            } else if (item.kind == DisplayItem::Kind::image) {
+                const QRect visible =
+                    item.clip ? area.intersected(innerDevicePixels(*item.clip, m_dpr)) : area;
+                uniform = cache.uniformArea(item, visible, m_dpr);
+            }
+            blocked -= uniform.intersected(uniform.translated(*delta));
+        }
+        reusable -= blocked;
+    }
+    for (const QRect& rect : stale)
+        reusable -= QRegion(rect) + rect.translated(*delta);
+    if (reusable.isEmpty())
+        return std::nullopt;
+    return Scroll{*delta, area, reusable};
 }
 
 void DisplayList::paint(QPainter& painter, const QRegion& region) const {

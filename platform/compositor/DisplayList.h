@@ -8,6 +8,7 @@
 #include <QRegion>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,8 @@
 class QPainter;
 
 namespace corvane {
+
+struct DisplayItem;
 
 // What the compositor keeps between frames: rasterised shape and gradient
 // layers, so that a layer that only moves is never drawn again, and the extent
@@ -44,13 +47,29 @@ public:
     // The extent of the subtree under `layer` by its model values.
     std::optional<Rect> extent(const Layer& layer);
 
+    // The device pixels of `area` over which `item`, an image drawn one image
+    // pixel per device pixel, shows one colour in every pixel: the run of
+    // columns of one colour around the middle of the part it covers. Empty
+    // when there is none or for any other item. Remembers its last answers.
+    QRect uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio);
+
     void beginFrame() { ++m_frame; }
     uint64_t frame() const { return m_frame; }
     void dropUnused();
     size_t rasterCount() const { return m_rasters.size(); }
 
 private:
+    struct Uniform {
+        // The image asked about; holding it keeps its key from being reused.
+        ImagePtr contents;
+        QImage raster;
+        QPoint origin;
+        QRect area;
+        QRect uniform;
+    };
+
     std::unordered_map<const Layer*, Raster> m_rasters;
+    std::vector<Uniform> m_uniform;
     std::unordered_map<const Layer*, Extent> m_extents;
     uint64_t m_frame = 0;
 };
@@ -75,8 +94,10 @@ struct DisplayItem {
     std::vector<DisplayItem> children;
     std::vector<DisplayItem> mask;
 
-    // Where the item may change pixels, and a digest of how it looks.
+    // Where the item may change pixels, and a digest of how it looks: `look`
+    // leaves out where it stands, `signature` does not.
     QRect damage;
+    size_t look = 0;
     size_t signature = 0;
 };
 
@@ -91,6 +112,23 @@ public:
 
     // The area whose pixels differ between `previous` and this list.
     QRegion damageSince(const DisplayList& previous) const;
+
+    // A frame in which content slid by whole device pixels: within `clip`, the
+    // pixels of `area` are those of the previous frame at (p - delta), so the
+    // screen may move them instead of painting them again. Device pixels.
+    struct Scroll {
+        QPoint delta;
+        QRect clip;
+        QRegion area;
+        bool operator==(const Scroll&) const = default;
+    };
+    // The slide since `previous`: the items that moved all by one whole number
+    // of device pixels within one clip, and where the screen may reuse the
+    // previous frame's pixels for them: not where anything else changed, nor
+    // under or over anything that does not show one colour there. None when
+    // nothing slid, when the lists differ in size or scale, or when the stacking
+    // order changed. `cache` remembers which parts of images are of one colour.
+    std::optional<Scroll> scrollSince(const DisplayList& previous, PaintCache& cache) const;
     // Paints the items that meet `region` over what is there.
     void paint(QPainter& painter, const QRegion& region) const;
 
@@ -103,12 +141,18 @@ public:
     double frameRate() const { return m_frameRate; }
     // The media time at which the next animation of a visible part begins.
     std::optional<double> nextStart() const { return m_nextStart; }
+    qreal devicePixelRatio() const { return m_dpr; }
+
+    // The device pixels an item of this list covers: `area` (logical) scaled and
+    // rounded outwards.
+    QRect devicePixels(const QRectF& area) const;
 
 private:
     std::vector<DisplayItem> m_items;
     double m_frameRate = 0;
     std::optional<double> m_nextStart;
     QSizeF m_size;
+    qreal m_dpr = 1;
 };
 
 } // namespace corvane
