@@ -94,9 +94,16 @@ struct Walk {
 
     void visit(const Layer& layer, const LayerState* parentState, const AxisTransform& parentToWindow,
                const Clock& parentClock, double parentOpacity, const std::optional<QRectF>& clip,
-               std::vector<DisplayItem>& out);
+               std::vector<DisplayItem>& out, PaintCache::Outside* outside = nullptr);
 
-    void noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow);
+    // What a layer's own animations need, added to the walk's totals.
+    struct Motion {
+        double frameRate = 0;
+        std::optional<double> nextStart;
+        // The next media time at which one of them begins or ends.
+        double nextBoundary = std::numeric_limits<double>::infinity();
+    };
+    Motion noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow);
     void drawOwn(const Layer& layer, const LayerState& state, const AxisTransform& toWindow, double opacity,
                  const std::optional<QRectF>& clip, std::vector<DisplayItem>& out);
     void drawContents(const Layer& layer, const LayerState& state, const QRectF& boundsRect, double opacity,
@@ -132,7 +139,9 @@ std::optional<double> slideSpeed(const Animation& animation, double rate, const 
     return std::max(std::abs(dx * parentToWindow.sx), std::abs(dy * parentToWindow.sy)) * dpr * perSecond;
 }
 
-void Walk::noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow) {
+Walk::Motion Walk::noteAnimations(const Layer& layer, const Clock& clock,
+                                  const AxisTransform& parentToWindow) {
+    Motion motion;
     const double local = clock.at(mediaTime);
     layer.forEachAnimation([&](const Animation& animation) {
         const double rate = clock.slope * static_cast<double>(animation.speed);
@@ -140,25 +149,40 @@ void Walk::noteAnimations(const Layer& layer, const Clock& clock, const AxisTran
             return; // frozen: nothing moves until the timing changes
         const double t = animation.ownTime(local);
         const double end = animation.activeDuration();
+        const auto boundary = [&](double mediaTimeThere) {
+            motion.nextBoundary = std::min(motion.nextBoundary, mediaTimeThere);
+        };
         if (rate > 0 && t < 0) {
             const double start = mediaTime - t / rate;
-            if (!nextStart || start < *nextStart)
-                nextStart = start;
+            if (!motion.nextStart || start < *motion.nextStart)
+                motion.nextStart = start;
+            boundary(start);
         } else if (t >= 0 && t < end) {
             const auto speed = slideSpeed(animation, rate, parentToWindow, dpr);
-            frameRate = std::max(frameRate, speed ? *speed : std::numeric_limits<double>::infinity());
+            motion.frameRate =
+                std::max(motion.frameRate, speed ? *speed : std::numeric_limits<double>::infinity());
+            boundary(rate > 0 ? mediaTime + (end - t) / rate : mediaTime + t / -rate);
+        } else if (rate < 0 && t >= end) {
+            boundary(mediaTime + (t - end) / -rate);
         }
     });
+    frameRate = std::max(frameRate, motion.frameRate);
+    if (motion.nextStart && (!nextStart || *motion.nextStart < *nextStart))
+        nextStart = motion.nextStart;
+    return motion;
 }
 
 void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTransform& parentToWindow,
                  const Clock& parentClock, double parentOpacity, const std::optional<QRectF>& clip,
-                 std::vector<DisplayItem>& out) {
+                 std::vector<DisplayItem>& out, PaintCache::Outside* outside) {
+    if (outside)
+        *outside = {};
     const double speed = static_cast<double>(layer.speed());
     const Clock clock{parentClock.slope * speed,
                       (parentClock.offset - layer.beginTime()) * speed + layer.timeOffset()};
     LayerState presented;
     const LayerState* state = &layer.model();
+    Motion motion;
     if (layer.hasAnimations()) {
         presented = layer.model();
         layer.applyAnimations(presented, clock.at(mediaTime));
@@ -168,7 +192,7 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         layer.forEachAnimation(
             [&](const Animation& animation) { mayShow = mayShow || animates(animation, "hidden"); });
         if (mayShow)
-            noteAnimations(layer, clock, parentToWindow);
+            motion = noteAnimations(layer, clock, parentToWindow);
     }
     const double opacity = parentOpacity * std::clamp(state->opacity, 0.0, 1.0);
     if (state->hidden || !(opacity > 0))
@@ -182,8 +206,21 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         if (const auto extent = cache.extent(layer)) {
             const QRectF area =
                 toQRectF(toWindow.apply(extent->united(state->bounds))).adjusted(-1, -1, 1, 1);
-            if (!clip->intersects(area))
+            if (!clip->intersects(area)) {
+                if (outside && motion.frameRate < std::numeric_limits<double>::infinity()) {
+                    // It slides no faster than its fastest animation until one
+                    // of them begins or ends: it stays out at least until it
+                    // could have covered the distance.
+                    const double gap = std::max({clip->left() - area.right(), area.left() - clip->right(),
+                                                 clip->top() - area.bottom(), area.top() - clip->bottom()}) *
+                                       dpr;
+                    const double reach = motion.frameRate > 0 ? mediaTime + gap / motion.frameRate
+                                                              : std::numeric_limits<double>::infinity();
+                    *outside = {mediaTime, std::min(reach, motion.nextBoundary), motion.frameRate,
+                                motion.nextStart};
+                }
                 return;
+            }
         }
     }
 
@@ -212,12 +249,30 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         const bool stacked = std::any_of(sublayers.begin(), sublayers.end(), [&](const auto& sub) {
             return sub->zPosition() != sublayers[0]->zPosition();
         });
+        // Sublayers known to stay outside the clip for now are passed by
+        // without a visit: a long row has most of its items waiting there.
+        std::vector<PaintCache::Outside>* outside =
+            subClip && !sublayers.empty()
+                ? &cache.outside(layer, PaintCache::Placement{toWindow, *subClip, clock.slope, clock.offset},
+                                 sublayers.size())
+                : nullptr;
+        const auto visitSublayer = [&](const Layer& sublayer, size_t index) {
+            PaintCache::Outside* known = outside ? &(*outside)[index] : nullptr;
+            if (known && known->since <= mediaTime && mediaTime < known->until) {
+                frameRate = std::max(frameRate, known->frameRate);
+                if (known->nextStart && (!nextStart || *known->nextStart < *nextStart))
+                    nextStart = known->nextStart;
+                return;
+            }
+            visit(sublayer, state, toWindow, clock, opacity, subClip, *target, known);
+        };
         if (stacked) {
+            size_t index = 0;
             for (const Layer* sublayer : layer.sublayersInPaintOrder())
-                visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+                visitSublayer(*sublayer, index++);
         } else {
-            for (const auto& sublayer : sublayers)
-                visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+            for (size_t index = 0; index < sublayers.size(); ++index)
+                visitSublayer(*sublayers[index], index);
         }
     }
 
@@ -526,7 +581,21 @@ QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal 
     return uniform;
 }
 
+std::vector<PaintCache::Outside>& PaintCache::outside(const Layer& parent, const Placement& placement,
+                                                      size_t count) {
+    Sublayers& entry = m_outside[&parent];
+    if (entry.subtreeRevision != parent.subtreeRevision() || entry.placement != placement ||
+        entry.outside.size() != count) {
+        entry.subtreeRevision = parent.subtreeRevision();
+        entry.placement = placement;
+        entry.outside.assign(count, Outside{});
+    }
+    entry.frame = m_frame;
+    return entry.outside;
+}
+
 void PaintCache::dropUnused() {
+    std::erase_if(m_outside, [&](const auto& pair) { return pair.second.frame != m_frame; });
     std::erase_if(m_rasters, [&](const auto& pair) { return pair.second.frame != m_frame; });
     std::erase_if(m_extents, [&](const auto& pair) { return pair.second.frame != m_frame; });
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,28 @@ public:
         uint64_t frame = 0;
     };
 
+    // A sublayer known to lie outside its superlayer's clip from `since` until
+    // `until` (media times), and what its animations need meanwhile.
+    struct Outside {
+        double since = 0;
+        double until = -std::numeric_limits<double>::infinity();
+        double frameRate = 0;
+        std::optional<double> nextStart;
+    };
+    // Where a superlayer's sublayers are placed: its map to the window, their
+    // clip, and its clock (local time = slope × media time + offset).
+    struct Placement {
+        AxisTransform toWindow;
+        QRectF clip;
+        double slope = 1;
+        double offset = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    // What is known of the sublayers of `parent`, one entry each in the order
+    // they are visited; forgotten when anything below it changes or it is placed
+    // otherwise.
+    std::vector<Outside>& outside(const Layer& parent, const Placement& placement, size_t count);
+
     Raster& raster(const Layer* layer) { return m_rasters[layer]; }
     // The extent of the subtree under `layer` by its model values.
     std::optional<Rect> extent(const Layer& layer);
@@ -68,7 +91,15 @@ private:
         QRect uniform;
     };
 
+    struct Sublayers {
+        uint64_t subtreeRevision = 0;
+        Placement placement;
+        std::vector<Outside> outside;
+        uint64_t frame = 0;
+    };
+
     std::unordered_map<const Layer*, Raster> m_rasters;
+    std::unordered_map<const Layer*, Sublayers> m_outside;
     std::vector<Uniform> m_uniform;
     std::unordered_map<const Layer*, Extent> m_extents;
     uint64_t m_frame = 0;
