@@ -191,15 +191,10 @@ void Compositor::show(const Frame& frame) {
         QRegion damage;
         for (const QRect& rect : frame.damage)
             damage += m_list.devicePixels(rect);
-        const bool shown = presenter->present(
-            damage, frame.scroll, m_list.devicePixelRatio(), [this](QImage& image, const QRect& area) {
-                const qreal dpr = image.devicePixelRatio();
-                const QRectF logical(QPointF(area.topLeft()) / dpr, QSizeF(area.size()) / dpr);
-                QPainter painter(&image);
-                painter.translate(-logical.topLeft());
-                painter.setClipRect(logical);
-                paintArea(painter, QRegion(logical.toAlignedRect()));
-            });
+        const bool shown = presenter->present(damage, frame.scroll, m_list.devicePixelRatio(),
+                                              [this](QPainter& painter, const QRect& area) {
+                                                  paintArea(painter, QRegion(m_list.logicalPixels(area)));
+                                              });
         if (shown) {
             ++m_paints;
             m_lastPainted = frame.damage;

@@ -381,13 +381,17 @@ void Walk::drawRaster(const Layer& layer, const LayerState& state, const AxisTra
     const double sy = toWindow.sy * dpr;
     PaintCache::Raster& entry = cache.raster(&layer);
     const bool isShape = state.kind == LayerKind::shape;
+    // A layer that did not change since and has no animations shows its model,
+    // which the raster was made from.
+    const bool unchanged = entry.revision == layer.revision() && !layer.hasAnimations();
     const bool same =
         entry.scaleX == sx && entry.scaleY == sy && entry.state.kind == state.kind &&
-        (isShape
-             ? entry.state.path == state.path && entry.state.fillColor == state.fillColor &&
-                   entry.state.strokeColor == state.strokeColor && entry.state.lineWidth == state.lineWidth
-             : entry.state.colors == state.colors && entry.state.startPoint == state.startPoint &&
-                   entry.state.endPoint == state.endPoint && entry.state.bounds == state.bounds);
+        (unchanged ||
+         (isShape
+              ? entry.state.path == state.path && entry.state.fillColor == state.fillColor &&
+                    entry.state.strokeColor == state.strokeColor && entry.state.lineWidth == state.lineWidth
+              : entry.state.colors == state.colors && entry.state.startPoint == state.startPoint &&
+                    entry.state.endPoint == state.endPoint && entry.state.bounds == state.bounds));
     if (!same || entry.image.isNull()) {
         const AxisTransform scaleOnly{sx, sy, 0, 0};
         entry.state = state;
@@ -637,10 +641,12 @@ DisplayList DisplayList::build(const Layer& root, double mediaTime, QSizeF size,
     DisplayList list;
     list.m_size = size;
     list.m_dpr = devicePixelRatio;
+    list.m_items.reserve(cache.itemCount());
     // The root's space has y up from the window's bottom edge.
     const AxisTransform windowFlip{1, -1, 0, size.height()};
     walk.visit(root, nullptr, windowFlip, Walk::Clock{}, 1, QRectF(QPointF(0, 0), size), list.m_items);
     cache.dropUnused();
+    cache.setItemCount(list.m_items.size());
     list.m_frameRate = walk.frameRate;
     list.m_nextStart = walk.nextStart;
     return list;
@@ -703,6 +709,10 @@ QRect DisplayList::devicePixels(const QRectF& area) const {
     if (area.isEmpty())
         return {};
     return QRectF(area.topLeft() * m_dpr, area.size() * m_dpr).toAlignedRect();
+}
+
+QRect DisplayList::logicalPixels(const QRect& area) const {
+    return QRectF(QPointF(area.topLeft()) / m_dpr, QSizeF(area.size()) / m_dpr).toAlignedRect();
 }
 
 QRegion DisplayList::damageSince(const DisplayList& previous) const {

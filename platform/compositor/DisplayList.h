@@ -76,6 +76,10 @@ public:
     // when there is none or for any other item. Remembers its last answers.
     QRect uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio);
 
+    // Items in the last list built, to make room for as many in the next.
+    size_t itemCount() const { return m_itemCount; }
+    void setItemCount(size_t count) { m_itemCount = count; }
+
     void beginFrame() { ++m_frame; }
     uint64_t frame() const { return m_frame; }
     void dropUnused();
@@ -103,6 +107,7 @@ private:
     std::vector<Uniform> m_uniform;
     std::unordered_map<const Layer*, Extent> m_extents;
     uint64_t m_frame = 0;
+    size_t m_itemCount = 0;
 };
 
 // One thing to paint, in the window's logical coordinates (y down).
@@ -177,6 +182,8 @@ public:
     // The device pixels an item of this list covers: `area` (logical) scaled and
     // rounded outwards.
     QRect devicePixels(const QRectF& area) const;
+    // The logical pixels that cover device pixels `area`, rounded outwards.
+    QRect logicalPixels(const QRect& area) const;
 
 private:
     std::vector<DisplayItem> m_items;

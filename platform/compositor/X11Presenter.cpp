@@ -1,6 +1,7 @@
 #include "platform/compositor/X11Presenter.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace corvane {
 
@@ -140,17 +142,33 @@ bool X11Presenter::present(const QRegion& damage, const std::optional<DisplayLis
                           static_cast<uint16_t>(target.width()), static_cast<uint16_t>(target.height()));
         }
     }
+    // Everything to put is painted first, on one canvas with one painter.
+    const QRect bounds = painted.boundingRect();
+    if (!bounds.isEmpty()) {
+        if (m_canvas.width() < bounds.width() || m_canvas.height() < bounds.height())
+            m_canvas = QImage(bounds.size().expandedTo(m_canvas.size()), QImage::Format_ARGB32_Premultiplied);
+        m_canvas.setDevicePixelRatio(devicePixelRatio);
+        m_canvasOrigin = bounds.topLeft();
+        QPainter painter(&m_canvas);
+        painter.translate(-QPointF(m_canvasOrigin) / devicePixelRatio);
+        for (const QRect& rect : painted) {
+            const QRectF logical(QPointF(rect.topLeft()) / devicePixelRatio,
+                                 QSizeF(rect.size()) / devicePixelRatio);
+            painter.setClipRect(logical);
+            paint(painter, rect);
+        }
+    }
     QRegion shown = reuse ? scroll->area : QRegion();
     for (const QRect& rect : painted) {
         if (!mirrored || !rect.intersects(m_mirror)) {
-            put(m_window, rect, QPoint(), devicePixelRatio, paint);
+            put(m_window, rect, QPoint());
             continue;
         }
         const QRect inside = rect.intersected(m_mirror);
-        put(m_pixmap, inside, mirrorOffset, devicePixelRatio, paint);
+        put(m_pixmap, inside, mirrorOffset);
         shown += inside;
         for (const QRect& outside : QRegion(rect) - m_mirror)
-            put(m_window, outside, QPoint(), devicePixelRatio, paint);
+            put(m_window, outside, QPoint());
     }
     if (mirrored) {
         m_mirrorValid = true;
@@ -167,17 +185,17 @@ bool X11Presenter::present(const QRegion& damage, const std::optional<DisplayLis
     return true;
 }
 
-void X11Presenter::put(uint32_t drawable, const QRect& rect, QPoint offset, qreal devicePixelRatio,
-                       const Painter& paint) {
+void X11Presenter::put(uint32_t drawable, const QRect& rect, QPoint offset) {
     if (rect.isEmpty())
         return;
-    const size_t width = static_cast<size_t>(rect.width());
+    const auto width = static_cast<size_t>(rect.width());
+    // A put carries whole rows without padding, as many as a request holds.
     m_pixels.resize(width * static_cast<size_t>(rect.height()));
-    QImage image(reinterpret_cast<uchar*>(m_pixels.data()), rect.width(), rect.height(),
-                 static_cast<qsizetype>(width * 4), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    paint(image, rect);
-    // A put carries as many whole rows as a request holds.
+    const QPoint corner = rect.topLeft() - m_canvasOrigin;
+    for (int y = 0; y < rect.height(); ++y)
+        std::memcpy(m_pixels.data() + static_cast<size_t>(y) * width,
+                    reinterpret_cast<const uint32_t*>(m_canvas.constScanLine(corner.y() + y)) + corner.x(),
+                    width * 4);
     const int rowsPerPut = static_cast<int>(std::max<size_t>(1, m_maximumPutBytes / (width * 4)));
     const QPoint target = rect.topLeft() + offset;
     for (int row = 0; row < rect.height(); row += rowsPerPut) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
 class QWindow;
 struct xcb_connection_t;
 
@@ -32,9 +33,9 @@ namespace corvane {
 // the window. Main thread only; the Qt application must outlive it.
 class X11Presenter {
 public:
-    // Paints the frame's pixels of `area` into `image`, which covers exactly
-    // that area (its device pixel ratio set, premultiplied ARGB).
-    using Painter = std::function<void(QImage& image, const QRect& area)>;
+    // Paints the frame's pixels of `area` (device pixels) with `painter`, whose
+    // coordinates are the window's logical ones and whose clip is the area.
+    using Painter = std::function<void(QPainter& painter, const QRect& area)>;
 
     // Frames that would put more pixels than this go through Qt, which shares
     // its images with the server instead of sending them.
@@ -67,10 +68,9 @@ public:
 
 private:
     X11Presenter(xcb_connection_t* connection, uint32_t window, uint8_t depth);
-    // Puts `rect` of the frame, painted by `paint`, at the same place of `drawable`
+    // Puts the pixels of `rect` from the canvas at the same place of `drawable`
     // shifted by `offset`.
-    void put(uint32_t drawable, const QRect& rect, QPoint offset, qreal devicePixelRatio,
-             const Painter& paint);
+    void put(uint32_t drawable, const QRect& rect, QPoint offset);
     void dropPixmap();
 
     xcb_connection_t* m_connection;
@@ -84,6 +84,9 @@ private:
     uint32_t m_pixmap = 0;
     QRect m_mirror;
     bool m_mirrorValid = false;
+    // What a frame paints, from `m_canvasOrigin` on, and the rows of one put.
+    QImage m_canvas;
+    QPoint m_canvasOrigin;
     std::vector<uint32_t> m_pixels;
     uint64_t m_scrolls = 0;
 };
