@@ -246,16 +246,15 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
     }
     if (!subClip || !subClip->isEmpty()) {
         const auto& sublayers = layer.sublayers();
-        const bool stacked = std::any_of(sublayers.begin(), sublayers.end(), [&](const auto& sub) {
-            return sub->zPosition() != sublayers[0]->zPosition();
-        });
         // Sublayers known to stay outside the clip for now are passed by
         // without a visit: a long row has most of its items waiting there.
-        std::vector<PaintCache::Outside>* outside =
+        PaintCache::Sublayers* known =
             subClip && !sublayers.empty()
-                ? &cache.outside(layer, PaintCache::Placement{toWindow, *subClip, clock.slope, clock.offset},
-                                 sublayers.size())
+                ? &cache.sublayers(layer,
+                                   PaintCache::Placement{toWindow, *subClip, clock.slope, clock.offset})
                 : nullptr;
+        const bool stacked = known ? known->stacked : PaintCache::isStacked(layer);
+        std::vector<PaintCache::Outside>* outside = known ? &known->outside : nullptr;
         const auto visitSublayer = [&](const Layer& sublayer, size_t index) {
             PaintCache::Outside* known = outside ? &(*outside)[index] : nullptr;
             if (known && known->since <= mediaTime && mediaTime < known->until) {
@@ -585,21 +584,26 @@ QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal 
     return uniform;
 }
 
-std::vector<PaintCache::Outside>& PaintCache::outside(const Layer& parent, const Placement& placement,
-                                                      size_t count) {
-    Sublayers& entry = m_outside[&parent];
-    if (entry.subtreeRevision != parent.subtreeRevision() || entry.placement != placement ||
-        entry.outside.size() != count) {
+bool PaintCache::isStacked(const Layer& layer) {
+    const auto& sublayers = layer.sublayers();
+    return std::any_of(sublayers.begin(), sublayers.end(),
+                       [&](const auto& sub) { return sub->zPosition() != sublayers[0]->zPosition(); });
+}
+
+PaintCache::Sublayers& PaintCache::sublayers(const Layer& parent, const Placement& placement) {
+    Sublayers& entry = m_sublayers[&parent];
+    if (entry.subtreeRevision != parent.subtreeRevision() || entry.placement != placement) {
         entry.subtreeRevision = parent.subtreeRevision();
         entry.placement = placement;
-        entry.outside.assign(count, Outside{});
+        entry.stacked = isStacked(parent);
+        entry.outside.assign(parent.sublayers().size(), Outside{});
     }
     entry.frame = m_frame;
-    return entry.outside;
+    return entry;
 }
 
 void PaintCache::dropUnused() {
-    std::erase_if(m_outside, [&](const auto& pair) { return pair.second.frame != m_frame; });
+    std::erase_if(m_sublayers, [&](const auto& pair) { return pair.second.frame != m_frame; });
     std::erase_if(m_rasters, [&](const auto& pair) { return pair.second.frame != m_frame; });
     std::erase_if(m_extents, [&](const auto& pair) { return pair.second.frame != m_frame; });
 }

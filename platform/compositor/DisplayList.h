@@ -61,10 +61,19 @@ public:
         double offset = 0;
         bool operator==(const Placement&) const = default;
     };
-    // What is known of the sublayers of `parent`, one entry each in the order
-    // they are visited; forgotten when anything below it changes or it is placed
-    // otherwise.
-    std::vector<Outside>& outside(const Layer& parent, const Placement& placement, size_t count);
+    // What is known of the sublayers of `parent` placed so: whether they stack
+    // by z position, and one entry each in the order they are visited.
+    // Forgotten when anything below it changes or it is placed otherwise.
+    struct Sublayers {
+        uint64_t subtreeRevision = 0;
+        Placement placement;
+        bool stacked = false;
+        std::vector<Outside> outside;
+        uint64_t frame = 0;
+    };
+    Sublayers& sublayers(const Layer& parent, const Placement& placement);
+    // Whether the sublayers of `layer` differ in z position.
+    static bool isStacked(const Layer& layer);
 
     Raster& raster(const Layer* layer) { return m_rasters[layer]; }
     // The extent of the subtree under `layer` by its model values.
@@ -95,15 +104,8 @@ private:
         QRect uniform;
     };
 
-    struct Sublayers {
-        uint64_t subtreeRevision = 0;
-        Placement placement;
-        std::vector<Outside> outside;
-        uint64_t frame = 0;
-    };
-
     std::unordered_map<const Layer*, Raster> m_rasters;
-    std::unordered_map<const Layer*, Sublayers> m_outside;
+    std::unordered_map<const Layer*, Sublayers> m_sublayers;
     std::vector<Uniform> m_uniform;
     std::unordered_map<const Layer*, Extent> m_extents;
     uint64_t m_frame = 0;
