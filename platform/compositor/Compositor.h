@@ -31,13 +31,18 @@ namespace corvane {
 // X11Presenter, past Qt's repaint machinery: where content only slid by whole
 // pixels the server moves the pixels and only what enters is painted. Other
 // widgets, and frames too large to send, repaint through the widget; so do
-// exposures, which then also repaint what the presenter drew. While an animation runs in a visible part of
-// the tree the compositor runs the next frame when it is due: at the screen's refresh rate, or, while only
-// steady slides run, once per device pixel of movement (a row scrolling at 40 pixels per second needs 40
-// frames, each moving it by exactly one pixel). Otherwise it sleeps until the next change or until the next
-// animation is due to begin. Per frame it only blits images that already exist: text arrives as images, and
-// shape and gradient layers are rasterised once and reused while they only move. Subtrees wholly outside a
-// clipping layer are not visited.
+// exposures, which then also repaint what the presenter drew.
+//
+// While an animation runs in a visible part of the tree the compositor runs
+// the next frame when it is due: at the screen's refresh rate, or, while only
+// steady slides run, once per device pixel of movement (a row scrolling at 40
+// pixels per second needs 40 frames, each moving it by exactly one pixel).
+// Otherwise it sleeps, no timer armed, until the next change or until the next
+// animation is due to begin. Per frame it only blits images that already
+// exist: text arrives as images, and shape and gradient layers are rasterised
+// once and reused while they only move. Subtrees wholly outside a clipping
+// layer are not visited, nor, until they could have reached it, sublayers
+// sliding towards it.
 //
 // How layers look: a layer's opacity multiplies down to its sublayers (a
 // subtree is not flattened first, so overlapping sublayers of a translucent

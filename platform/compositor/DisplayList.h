@@ -8,7 +8,6 @@
 #include <QRegion>
 
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -21,9 +20,11 @@ namespace corvane {
 struct DisplayItem;
 
 // What the compositor keeps between frames: rasterised shape and gradient
-// layers, so that a layer that only moves is never drawn again, and the extent
-// of each subtree, so that a subtree wholly outside the visible area is skipped
-// without visiting its layers. Keyed by layer and checked against the layer's
+// layers, so that a layer that only moves is never drawn again; the extent of
+// each subtree, so that a subtree wholly outside the visible area is skipped
+// without visiting its layers; until when sliding sublayers stay outside their
+// clip, so that they are not visited either; and which parts of images show one
+// colour, for slides over them. Keyed by layer and checked against the layer's
 // revisions; entries of layers not seen in a frame are dropped. Main thread only.
 class PaintCache {
 public:
