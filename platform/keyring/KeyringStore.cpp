@@ -1,5 +1,7 @@
 #include "platform/keyring/KeyringStore.h"
 
+#include "platform/keyring/KeyringSchema.h"
+
 #include <gio/gio.h>
 #include <libsecret/secret.h>
 
@@ -8,25 +10,6 @@
 namespace corvane {
 
 namespace {
-
-// Items are found by service and account only, whoever wrote them.
-const SecretSchema schema = {
-    "com.corvane.app.Secret",
-    SECRET_SCHEMA_DONT_MATCH_NAME,
-    {
-        {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-    },
-    0,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
 
 struct ErrorDeleter {
     void operator()(GError* error) const { g_error_free(error); }
@@ -113,7 +96,7 @@ std::optional<std::string> KeyringStore::read(const std::string& account) {
     }
     GError* raw = nullptr;
     const ValuePtr value(secret_password_lookup_binary_sync(
-        &schema, nullptr, &raw, "service", m_service.c_str(), "account", account.c_str(), nullptr));
+        &keyringSchema(), nullptr, &raw, "service", m_service.c_str(), "account", account.c_str(), nullptr));
     const ErrorPtr error(raw);
     if (!value)
         return std::nullopt;
@@ -135,9 +118,9 @@ void KeyringStore::save(const std::string& value, const std::string& account) {
     GError* raw = nullptr;
     // The service replaces an item with the same attributes in place, so the old
     // secret stays until the new one is stored.
-    if (!secret_password_store_binary_sync(&schema, SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(),
-                                           nullptr, &raw, "service", m_service.c_str(), "account",
-                                           account.c_str(), nullptr))
+    if (!secret_password_store_binary_sync(&keyringSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                           secret.get(), nullptr, &raw, "service", m_service.c_str(),
+                                           "account", account.c_str(), nullptr))
         fail("Couldn't store the secret", raw);
 }
 
@@ -149,13 +132,13 @@ void KeyringStore::delete_(const std::string& account) {
     }
     GError* raw = nullptr;
     // FALSE without an error means there was nothing to remove.
-    if (!secret_password_clear_sync(&schema, nullptr, &raw, "service", m_service.c_str(), "account",
+    if (!secret_password_clear_sync(&keyringSchema(), nullptr, &raw, "service", m_service.c_str(), "account",
                                     account.c_str(), nullptr) &&
         raw)
         fail("Couldn't remove the secret", raw);
     // Clearing passes over the items of a locked collection without a word: the
     // secret would stay while the caller is told it went.
-    GList* left = secret_password_search_sync(&schema, SECRET_SEARCH_ALL, nullptr, &raw, "service",
+    GList* left = secret_password_search_sync(&keyringSchema(), SECRET_SEARCH_ALL, nullptr, &raw, "service",
                                               m_service.c_str(), "account", account.c_str(), nullptr);
     const ErrorPtr error(raw);
     const bool remains = left != nullptr;

@@ -2,12 +2,11 @@
 
 #include "app/window/SpaceMonitor.h"
 #include "platform/qttimers/QtTimerService.h"
-#include "tests/support/PrivateXServer.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
-#include "tests/support/x11/StandInWindowManager.h"
+#include "tests/support/x11/WindowManagerTest.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,46 +29,25 @@ void PrintTo(const FullScreenDetector::Window& window, std::ostream* out) {
 
 namespace {
 
-// Runs the event loop until `done` holds or `milliseconds` pass; false on timeout.
-bool spinUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 // The offscreen screens (see CMakeLists.txt) over an X server large enough for
 // the panel's pixels: it starts at (1920, 100) and spans 3024 × 1964 pixels at
 // scale 2, which are 1512 × 982 points.
-class X11DesktopWindowsTest : public ::testing::Test {
+class X11DesktopWindowsTest : public testing::WindowManagerTest<5000, 2200> {
 protected:
-    static void SetUpTestSuite() { server = new testing::PrivateXServer(5000, 2200); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
         testing::qtTestApplication();
-        ASSERT_FALSE(server->display().empty());
-        manager = std::make_unique<testing::StandInWindowManager>(server->display());
+        WindowManagerTest::SetUp();
+        if (HasFatalFailure())
+            return;
     }
 
     // The panel in window-list and in screen space, with its 32 pt top row.
     const Rect panelList{1920, 100, 1512, 982};
     const SpaceMonitor::Target panel{Rect(1920, -2, 1512, 982), 32};
-
-    static testing::PrivateXServer* server;
-    std::unique_ptr<testing::StandInWindowManager> manager;
 };
 
-testing::PrivateXServer* X11DesktopWindowsTest::server = nullptr;
-
 TEST_F(X11DesktopWindowsTest, WindowsComeInWindowListPointsAndTheActiveOneSaysFullScreen) {
-    X11DesktopWindows desktop(server->display());
+    X11DesktopWindows desktop(display());
     ASSERT_TRUE(desktop.isConnected());
     EXPECT_EQ(desktop.primaryScreenHeight(), 1080);
 
@@ -89,7 +67,7 @@ TEST_F(X11DesktopWindowsTest, WindowsComeInWindowListPointsAndTheActiveOneSaysFu
 
 TEST_F(X11DesktopWindowsTest, TheSpaceMonitorFollowsAPlayerGoingFullScreenAndBack) {
     QtTimerService timers;
-    SpaceMonitor monitor(std::make_unique<X11DesktopWindows>(server->display()), timers);
+    SpaceMonitor monitor(std::make_unique<X11DesktopWindows>(display()), timers);
     monitor.target = [&] {
         return std::optional(panel);
     };
@@ -105,20 +83,20 @@ TEST_F(X11DesktopWindowsTest, TheSpaceMonitorFollowsAPlayerGoingFullScreenAndBac
     manager->stacking({player});
     manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
     manager->activate(player);
-    ASSERT_TRUE(spinUntil([&] { return monitor.isFullScreen(); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return monitor.isFullScreen(); }));
     EXPECT_EQ(flips, 1);
 
     // Leaving full screen changes the active window's state.
     manager->state(player, {});
-    ASSERT_TRUE(spinUntil([&] { return !monitor.isFullScreen(); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !monitor.isFullScreen(); }));
     EXPECT_EQ(flips, 2);
 
     // Another workspace without the player.
     manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
-    ASSERT_TRUE(spinUntil([&] { return monitor.isFullScreen(); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return monitor.isFullScreen(); }));
     manager->desktop(player, 0);
     manager->currentDesktop(1);
-    ASSERT_TRUE(spinUntil([&] { return !monitor.isFullScreen(); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !monitor.isFullScreen(); }));
     EXPECT_EQ(flips, 4);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "tests/support/QtEventLoop.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 
 #include <initializer_list>
 
@@ -17,18 +18,6 @@ inline QCoreApplication& busTestApplication() {
     static char* argv[] = {name, nullptr};
     static auto* app = new QCoreApplication(argc, argv);
     return *app;
-}
-
-// Runs the event loop until `done` holds; false after five seconds.
-template <class Predicate>
-bool waitFor(Predicate done) {
-    const QDeadlineTimer deadline(5000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 // Makes sure that what `connections` sent so far has reached the session bus

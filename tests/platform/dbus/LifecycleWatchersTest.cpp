@@ -21,12 +21,12 @@ namespace corvane {
 namespace {
 
 using Event = LifecycleMonitor::Event;
+using testing::runEventsUntil;
 using testing::settle;
 using testing::StandInBus;
 using testing::StandInLogind;
 using testing::StandInPowerProfiles;
 using testing::StandInScreenSaver;
-using testing::waitFor;
 
 // What one watcher reported, in order.
 struct Recorder {
@@ -57,7 +57,7 @@ TEST_F(LifecycleWatchersTest, LogindReportsSleepLockAndTheSessionsActiveState) {
     watcher.start(recorder.reports());
 
     // The session is found by asking for this process's own, and its state is read.
-    ASSERT_TRUE(waitFor([&] { return recorder.events.size() == 1; }));
+    ASSERT_TRUE(runEventsUntil([&] { return recorder.events.size() == 1; }));
     EXPECT_EQ(logind.askedSessions(), QStringList{LogindWatcher::ownSession});
     EXPECT_EQ(recorder.events[0], Event::sessionDidResignActive);
 
@@ -77,7 +77,7 @@ TEST_F(LifecycleWatchersTest, LogindReportsSleepLockAndTheSessionsActiveState) {
         SCOPED_TRACE(step.name);
         const size_t before = recorder.events.size();
         step.act();
-        ASSERT_TRUE(waitFor([&] { return recorder.events.size() == before + 1; }));
+        ASSERT_TRUE(runEventsUntil([&] { return recorder.events.size() == before + 1; }));
         EXPECT_EQ(recorder.events.back(), step.reported);
     }
 }
@@ -88,7 +88,7 @@ TEST_F(LifecycleWatchersTest, SignalsFromAnotherSenderThanTheServiceAreIgnored) 
     LogindWatcher watcher(QDBusConnection::sessionBus());
     Recorder recorder;
     watcher.start(recorder.reports());
-    ASSERT_TRUE(waitFor([&] { return recorder.events.size() == 1; })); // the session's state
+    ASSERT_TRUE(runEventsUntil([&] { return recorder.events.size() == 1; })); // the session's state
 
     // Anyone on the bus can send a signal with logind's path and interface.
     StandInBus impostor;
@@ -110,11 +110,11 @@ TEST_F(LifecycleWatchersTest, TheScreenSaverReportsTheDisplayGoingOffAndOn) {
     ScreenSaverWatcher watcher(QDBusConnection::sessionBus());
     Recorder recorder;
     watcher.start(recorder.reports());
-    ASSERT_TRUE(waitFor([&] { return recorder.events.size() == 1; }));
+    ASSERT_TRUE(runEventsUntil([&] { return recorder.events.size() == 1; }));
     EXPECT_EQ(recorder.events[0], Event::screensDidSleep);
 
     screenSaver.setActive(false);
-    ASSERT_TRUE(waitFor([&] { return recorder.events.size() == 2; }));
+    ASSERT_TRUE(runEventsUntil([&] { return recorder.events.size() == 2; }));
     EXPECT_EQ(recorder.events[1], Event::screensDidWake);
 }
 
@@ -124,7 +124,7 @@ TEST_F(LifecycleWatchersTest, ThePowerSaverProfileIsLowPower) {
     PowerProfileWatcher watcher(QDBusConnection::sessionBus());
     Recorder recorder;
     watcher.start(recorder.reports());
-    ASSERT_TRUE(waitFor([&] { return recorder.lowPower.size() == 1; }));
+    ASSERT_TRUE(runEventsUntil([&] { return recorder.lowPower.size() == 1; }));
     EXPECT_TRUE(recorder.lowPower[0]);
 
     for (const auto& [profile, lowPower] :
@@ -132,7 +132,7 @@ TEST_F(LifecycleWatchersTest, ThePowerSaverProfileIsLowPower) {
         SCOPED_TRACE(profile);
         const size_t before = recorder.lowPower.size();
         profiles.setActiveProfile(QString::fromLatin1(profile));
-        ASSERT_TRUE(waitFor([&] { return recorder.lowPower.size() == before + 1; }));
+        ASSERT_TRUE(runEventsUntil([&] { return recorder.lowPower.size() == before + 1; }));
         EXPECT_EQ(recorder.lowPower.back(), lowPower);
     }
 }
@@ -157,7 +157,7 @@ TEST_F(LifecycleWatchersTest, MissingServicesOrAMissingBusReportNothing) {
     StandInScreenSaver late;
     ASSERT_TRUE(late.registerService());
     late.setActive(true);
-    ASSERT_TRUE(waitFor([&] { return recorder.events.size() == 1; }));
+    ASSERT_TRUE(runEventsUntil([&] { return recorder.events.size() == 1; }));
     EXPECT_EQ(recorder.events[0], Event::screensDidSleep);
 }
 
@@ -185,16 +185,16 @@ TEST_F(LifecycleWatchersTest, TheMonitorKeepsTheReasonsTheServicesReport) {
     EXPECT_EQ(changes, 0);
 
     logind.prepareForSleep(true);
-    ASSERT_TRUE(waitFor([&] { return monitor.reasons() == PauseReasons::asleep; }));
+    ASSERT_TRUE(runEventsUntil([&] { return monitor.reasons() == PauseReasons::asleep; }));
     logind.prepareForSleep(false);
     logind.lock();
     screenSaver.setActive(true);
     const auto lockedAndOff = PauseReasons::screenLocked.inserting(PauseReasons::displayOff);
-    ASSERT_TRUE(waitFor([&] { return monitor.reasons() == lockedAndOff; }));
+    ASSERT_TRUE(runEventsUntil([&] { return monitor.reasons() == lockedAndOff; }));
     EXPECT_EQ(changes, 4);
 
     profiles.setActiveProfile(QStringLiteral("power-saver"));
-    ASSERT_TRUE(waitFor([&] { return monitor.isLowPower(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return monitor.isLowPower(); }));
     EXPECT_EQ(monitor.reasons(), lockedAndOff);
     EXPECT_EQ(changes, 5);
     EXPECT_TRUE(log.contains("Low Power Mode on"));
@@ -224,7 +224,7 @@ TEST_F(LifecycleWatchersTest, TheNetworkWatcherReportsTheCurrentVerdictWhenABack
         EXPECT_EQ(recorder.count(), 0u); // no backend: online, silently
         return;
     }
-    ASSERT_TRUE(waitFor([&] { return !recorder.paths.empty(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return !recorder.paths.empty(); }));
     EXPECT_EQ(recorder.paths[0], NetworkWatcher::isSatisfied(information->reachability()));
 }
 

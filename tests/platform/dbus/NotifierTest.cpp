@@ -13,9 +13,9 @@
 namespace corvane {
 namespace {
 
+using testing::runEventsUntil;
 using testing::settle;
 using testing::StandInNotificationService;
-using testing::waitFor;
 
 AlertNote note(const std::string& id, const std::string& thread,
                std::optional<std::string> link = std::nullopt) {
@@ -51,14 +51,14 @@ protected:
     Notifier::Status refreshed(Notifier& notifier) {
         std::optional<Notifier::Status> answer;
         notifier.refreshStatus([&](Notifier::Status status) { answer = status; });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        EXPECT_TRUE(runEventsUntil([&] { return answer.has_value(); }));
         return answer.value_or(Notifier::Status::unknown);
     }
 
     bool granted(Notifier& notifier) {
         std::optional<bool> answer;
         notifier.requestPermission([&](bool granted) { answer = granted; });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        EXPECT_TRUE(runEventsUntil([&] { return answer.has_value(); }));
         return answer.value_or(false);
     }
 
@@ -68,8 +68,8 @@ protected:
               bool sound, size_t count) {
         const size_t outcomes = logs.records().size() + notes.size();
         notifier.post(notes, sound);
-        ASSERT_TRUE(
-            waitFor([&] { return service.calls().size() >= count && logs.records().size() >= outcomes; }));
+        ASSERT_TRUE(runEventsUntil(
+            [&] { return service.calls().size() >= count && logs.records().size() >= outcomes; }));
         ASSERT_EQ(service.calls().size(), count);
     }
 
@@ -110,7 +110,7 @@ TEST_F(NotifierTest, WithoutTheServiceOrABusNothingIsSentAndAFailureIsLogged) {
         SCOPED_TRACE("no service");
         Notifier notifier(QDBusConnection::sessionBus(), recordingDesktop());
         notifier.post({note("a@1", "a"), note("b@1", "b")}, false);
-        ASSERT_TRUE(waitFor([&] { return logs.messages(LogCategory::app).size() == 2; }));
+        ASSERT_TRUE(runEventsUntil([&] { return logs.messages(LogCategory::app).size() == 2; }));
         for (const auto& message : logs.messages(LogCategory::app))
             EXPECT_TRUE(message.starts_with("Notification not sent: ")) << message;
         EXPECT_EQ(notifier.status(), Notifier::Status::unknown); // posting reads no permission

@@ -1,45 +1,24 @@
 #include "platform/defaults/qt/DefaultsWatcher.h"
 
 #include "engine/base/AtomicFile.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace corvane {
 namespace {
 
 using testing::TemporaryFolder;
 
-// Runs the event loop until `done` holds or five seconds have passed.
-template <class Predicate>
-bool spinUntil(Predicate done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // Runs the event loop long enough for any pending change to be read.
 void settle() {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < static_cast<qint64>(DefaultsWatcher::settleDelay * 1000 * 4)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testing::runEventsFor(static_cast<int>(DefaultsWatcher::settleDelay * 1000 * 4));
 }
 
 class DefaultsWatcherTest : public ::testing::Test {
@@ -60,18 +39,18 @@ TEST_F(DefaultsWatcherTest, OutsideEditsReachTheObserversHowEverTheyAreSaved) {
 
     // A new file renamed into place, as an atomic save does.
     AtomicFile::write(file(), R"({"mode": "page"})");
-    ASSERT_TRUE(spinUntil([&] { return store.string("mode") == "page"; }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return store.string("mode") == "page"; }));
     EXPECT_EQ(heard.size(), 1u);
 
     // The same file written in place, as some editors do; the watch on the file
     // must have followed the rename.
     std::ofstream(file(), std::ios::trunc) << R"({"mode": "pinned"})";
-    ASSERT_TRUE(spinUntil([&] { return store.string("mode") == "pinned"; }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return store.string("mode") == "pinned"; }));
     EXPECT_EQ(heard.size(), 2u);
 
     // Removed: the store empties.
     std::filesystem::remove(file());
-    ASSERT_TRUE(spinUntil([&] { return !store.contains("mode"); }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !store.contains("mode"); }));
     EXPECT_EQ(heard.size(), 3u);
 }
 

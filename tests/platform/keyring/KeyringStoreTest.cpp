@@ -1,11 +1,10 @@
 #include "platform/keyring/KeyringStore.h"
 
 #include "app/persistence/Secrets.h"
+#include "platform/keyring/KeyringSchema.h"
 #include "tests/platform/keyring/SecretServiceDaemon.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualMainExecutor.h"
-
-#include <libsecret/secret.h>
 
 #include <gtest/gtest.h>
 
@@ -14,29 +13,12 @@ namespace {
 
 using testing::SecretServiceDaemon;
 
-const SecretSchema anySchema = {
-    "com.corvane.app.Secret",
-    SECRET_SCHEMA_DONT_MATCH_NAME,
-    {
-        {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-    },
-    0,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
-
 // The labels of every item the service holds for one service and account.
 std::vector<std::string> itemLabels(const std::string& service, const std::string& account) {
     GError* error = nullptr;
-    GList* items = secret_password_search_sync(&anySchema, SECRET_SEARCH_ALL, nullptr, &error, "service",
-                                               service.c_str(), "account", account.c_str(), nullptr);
+    GList* items =
+        secret_password_search_sync(&keyringSchema(), SECRET_SEARCH_ALL, nullptr, &error, "service",
+                                    service.c_str(), "account", account.c_str(), nullptr);
     if (error)
         g_error_free(error);
     std::vector<std::string> labels;

@@ -1,9 +1,9 @@
 #include "platform/qt/QtMainExecutor.h"
 
 #include "engine/async/Async.h"
+#include "tests/support/QtEventLoop.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <asio/post.hpp>
@@ -25,18 +25,6 @@ QCoreApplication& application() {
     return *app;
 }
 
-// Runs the event loop until `done` holds; false after five seconds.
-template <class Predicate>
-bool waitFor(Predicate done) {
-    const QDeadlineTimer deadline(5000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 TEST(QtMainExecutorTest, TasksPostedFromThePoolRunOnTheMainThreadInOrder) {
     application();
     auto executor = std::make_shared<QtMainExecutor>();
@@ -53,7 +41,7 @@ TEST(QtMainExecutorTest, TasksPostedFromThePoolRunOnTheMainThreadInOrder) {
     });
     posted.wait();
     EXPECT_TRUE(ran.empty()); // nothing runs until the event loop does
-    ASSERT_TRUE(waitFor([&] { return ran.size() == 100; }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return ran.size() == 100; }));
     EXPECT_TRUE(onMain);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(ran[i], i);
@@ -65,7 +53,7 @@ TEST(QtMainExecutorTest, TasksForADestroyedGuardAreDropped) {
     QtMainExecutor executor(guard.get());
     int ran = 0;
     executor.post([&] { ++ran; });
-    ASSERT_TRUE(waitFor([&] { return ran == 1; }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return ran == 1; }));
 
     executor.post([&] { ++ran; });
     guard.reset();
@@ -73,7 +61,7 @@ TEST(QtMainExecutorTest, TasksForADestroyedGuardAreDropped) {
     bool marker = false;
     QtMainExecutor unguarded;
     unguarded.post([&] { marker = true; });
-    ASSERT_TRUE(waitFor([&] { return marker; }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return marker; }));
     EXPECT_EQ(ran, 1);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/qttimers/QtTimerService.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
 
 #include <QCoreApplication>
@@ -11,18 +12,6 @@
 
 namespace corvane {
 namespace {
-
-// Runs the event loop until `done` holds or two seconds pass; false on timeout.
-bool spinUntil(const std::function<bool()>& done) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > 2000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class QtTimerServiceTest : public ::testing::Test {
 protected:
@@ -41,9 +30,9 @@ TEST_F(QtTimerServiceTest, OneShotFiresOnceNoEarlierThanItsDelay) {
         ++fired;
         at = elapsed.elapsed();
     });
-    ASSERT_TRUE(spinUntil([&] { return fired > 0; }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return fired > 0; }, 2000));
     EXPECT_GE(at, 45); // a coarse timer may come up to 5 % early
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    testing::runEventsFor(100);
     EXPECT_EQ(fired, 1);
 }
 
@@ -54,8 +43,8 @@ TEST_F(QtTimerServiceTest, AWaitThatIsNotAPositiveNumberFiresAtTheNextTurn) {
         int fired = 0;
         auto timer = timers.oneShot(wait, 0, [&] { ++fired; });
         EXPECT_EQ(fired, 0); // never from inside the call
-        ASSERT_TRUE(spinUntil([&] { return fired > 0; }));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(testing::runEventsUntil([&] { return fired > 0; }, 2000));
+        testing::runEventsFor(20);
         EXPECT_EQ(fired, 1);
     }
 }
@@ -67,11 +56,8 @@ TEST_F(QtTimerServiceTest, RepeatsUntilCancelledFromItsOwnHandler) {
         if (++ticks == 3)
             timer.reset();
     });
-    ASSERT_TRUE(spinUntil([&] { return ticks >= 3; }));
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < 100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return ticks >= 3; }, 2000));
+    testing::runEventsFor(100);
     EXPECT_EQ(ticks, 3);
 }
 
@@ -82,7 +68,7 @@ TEST_F(QtTimerServiceTest, ADestroyedTimerNeverFires) {
     auto witness = timers.oneShot(0.03, 0, [&] {});
     bool done = false;
     auto last = timers.oneShot(0.05, 0, [&] { done = true; });
-    ASSERT_TRUE(spinUntil([&] { return done; }));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return done; }, 2000));
     EXPECT_EQ(fired, 0);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/x11/X11Desktop.h"
 
-#include "tests/support/PrivateXServer.h"
-#include "tests/support/x11/StandInWindowManager.h"
+#include "tests/support/x11/WindowManagerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +18,13 @@ using Change = X11Desktop::Change;
 // How long a test waits to be sure that nothing is reported.
 constexpr std::chrono::milliseconds quiet(300);
 
-class X11DesktopTest : public ::testing::Test {
+class X11DesktopTest : public testing::WindowManagerTest<1512, 982> {
 protected:
-    static void SetUpTestSuite() { server = new testing::PrivateXServer(1512, 982); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_FALSE(server->display().empty());
-        manager = std::make_unique<testing::StandInWindowManager>(server->display());
-        desktop = X11Desktop::connect(server->display());
+        WindowManagerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        desktop = X11Desktop::connect(display());
         ASSERT_TRUE(desktop);
     }
 
@@ -48,12 +42,8 @@ protected:
         return all;
     }
 
-    static testing::PrivateXServer* server;
-    std::unique_ptr<testing::StandInWindowManager> manager;
     std::unique_ptr<X11Desktop> desktop;
 };
-
-testing::PrivateXServer* X11DesktopTest::server = nullptr;
 
 TEST_F(X11DesktopTest, ListsTheManagedWindowsShownFrontToBack) {
     EXPECT_TRUE(desktop->windows().empty()); // no manager's list yet

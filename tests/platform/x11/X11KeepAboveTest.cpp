@@ -1,7 +1,6 @@
 #include "platform/x11/X11KeepAbove.h"
 
-#include "tests/support/PrivateXServer.h"
-#include "tests/support/x11/StandInWindowManager.h"
+#include "tests/support/x11/WindowManagerTest.h"
 #include "tests/support/x11/XScreenProbe.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +12,14 @@
 namespace corvane {
 namespace {
 
-class X11KeepAboveTest : public ::testing::Test {
+class X11KeepAboveTest : public testing::WindowManagerTest<800, 600> {
 protected:
-    static void SetUpTestSuite() { server = new testing::PrivateXServer(800, 600); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_FALSE(server->display().empty());
-        manager = std::make_unique<testing::StandInWindowManager>(server->display());
-        probe = std::make_unique<testing::XScreenProbe>(server->display());
-        keeper = X11KeepAbove::connect(server->display());
+        WindowManagerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        probe = std::make_unique<testing::XScreenProbe>(display());
+        keeper = X11KeepAbove::connect(display());
         ASSERT_TRUE(keeper);
     }
 
@@ -41,13 +35,9 @@ protected:
         return raised;
     }
 
-    static testing::PrivateXServer* server;
-    std::unique_ptr<testing::StandInWindowManager> manager;
     std::unique_ptr<testing::XScreenProbe> probe;
     std::unique_ptr<X11KeepAbove> keeper;
 };
-
-testing::PrivateXServer* X11KeepAboveTest::server = nullptr;
 
 TEST_F(X11KeepAboveTest, AWindowMappedLaterIsPutBelowTheKeptOne) {
     const xcb_window_t notch = manager->window(0, 0, 400, 40, "Corvane");

@@ -1,7 +1,6 @@
 #include "platform/x11/X11WindowShape.h"
 
-#include "tests/support/PrivateXServer.h"
-#include "tests/support/x11/StandInWindowManager.h"
+#include "tests/support/x11/WindowManagerTest.h"
 #include "tests/support/x11/XScreenProbe.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +17,19 @@ namespace {
 using Kind = X11WindowShape::Kind;
 using Rectangle = X11WindowShape::Rectangle;
 
-class X11WindowShapeTest : public ::testing::Test {
+class X11WindowShapeTest : public testing::WindowManagerTest<1512, 982> {
 protected:
-    static void SetUpTestSuite() { server = new testing::PrivateXServer(1512, 982); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_FALSE(server->display().empty());
-        manager = std::make_unique<testing::StandInWindowManager>(server->display());
-        probe = std::make_unique<testing::XScreenProbe>(server->display());
+        WindowManagerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        probe = std::make_unique<testing::XScreenProbe>(display());
     }
 
     xcb_connection_t* connection() const { return probe->connection(); }
 
-    static testing::PrivateXServer* server;
-    std::unique_ptr<testing::StandInWindowManager> manager;
     std::unique_ptr<testing::XScreenProbe> probe;
 };
-
-testing::PrivateXServer* X11WindowShapeTest::server = nullptr;
 
 TEST_F(X11WindowShapeTest, TheServerKeepsTheRegionsAsSetAndAnUnshapedWindowIsWhole) {
     ASSERT_TRUE(X11WindowShape::isAvailable(connection()));
