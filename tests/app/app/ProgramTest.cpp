@@ -296,7 +296,7 @@ bool movedLeft(const testing::XScreenProbe::Pixels& before, const testing::XScre
         return false;
     const int64_t still = mismatches(before, after, row, 0);
     int64_t best = still;
-    for (int dx = 1; dx <= 80; ++dx)
+    for (int dx = 1; dx <= 120; ++dx)
         best = std::min(best, mismatches(before, after, row, dx));
     return still > 20 && best * 3 < still;
 }
@@ -323,11 +323,11 @@ TEST(Program, InDemoModeTheRowScrollsLiveItemsAndFollowsTheSettingsFile) {
         launchTimeout))
         << program.output();
 
-    // A little later the text stands further left.
+    // A moment later the text stands further left (at 40 points a second).
     bool moved = false;
-    for (int attempt = 0; attempt < 10 && !moved; ++attempt) {
+    for (int attempt = 0; attempt < 6 && !moved; ++attempt) {
         before = row.grab(probe);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         moved = movedLeft(before, row.grab(probe), row);
     }
     EXPECT_TRUE(moved) << program.output();

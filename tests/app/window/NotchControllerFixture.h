@@ -2,6 +2,7 @@
 
 #include "app/window/NotchController.h"
 
+#include "engine/async/Async.h"
 #include "platform/defaults/DefaultsStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualMainExecutor.h"
@@ -27,6 +28,21 @@
 // The notch controller over fakes of every system service it uses, shared by
 // the controller's test files.
 namespace corvane::windowtest {
+
+// The controllers' feeds run schedulers on the shared pool, whose last commands
+// may still be running when a test ends. Once every test has run the pool stops
+// and its threads are joined, so no pass is left composing while the process
+// takes its statics (the time-zone database among them) down.
+class SharedPoolShutdown final : public ::testing::Environment {
+public:
+    void TearDown() override {
+        sharedPool().stop();
+        sharedPool().join();
+    }
+};
+
+inline ::testing::Environment* const sharedPoolShutdown =
+    ::testing::AddGlobalTestEnvironment(new SharedPoolShutdown);
 
 using testing::LogCapture;
 using testing::ManualMainExecutor;
