@@ -32,9 +32,10 @@ public:
     double height() const { return baseHeight; }
 
 private:
-    AppSettings& m_settings;
-    Secrets& m_secrets;
-    FollowSearch& m_search;
+    // What the later steps edit; the first step reads none of them.
+    [[maybe_unused]] AppSettings& m_settings;
+    [[maybe_unused]] Secrets& m_secrets;
+    [[maybe_unused]] FollowSearch& m_search;
 };
 
 } // namespace corvane
