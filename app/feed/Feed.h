@@ -135,6 +135,7 @@ public:
     bool hasSession() const { return m_session.has_value(); }
     int64_t generation() const { return m_generation; }
     PauseReasons pauseReasons() const { return m_reasons; }
+    const std::set<ChangeKind>& mutedChanges() const { return m_mutedChanges; }
 
 private:
     // What the main thread sends to a running scheduler.

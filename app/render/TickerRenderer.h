@@ -104,6 +104,7 @@ public:
     // The item shown once between passes (the quote of the day); reaches the
     // presentation at the next update, rebuild or switch.
     void setInterlude(std::optional<TickerItem> interlude) { m_interlude = std::move(interlude); }
+    const std::optional<TickerItem>& interlude() const { return m_interlude; }
 
     // Applies a configuration, doing only what the change needs (see above).
     void configure(const Configuration& configuration);

@@ -1,5 +1,9 @@
 #include "app/ticker/DailyQuote.h"
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
 namespace corvane {
 
 std::optional<DailyQuote> DailyQuote::quote(Instant date, const Calendar& calendar,
@@ -29,6 +33,21 @@ TickerItem DailyQuote::tickerItem() const {
     item.text.value = quoted;
     item.updatedAt = Instant(0);
     return item;
+}
+
+std::vector<DailyQuote> DailyQuote::load(const std::filesystem::path& path) {
+    try {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            return {};
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (file.bad())
+            return {};
+        return decodeJson<std::vector<DailyQuote>>(bytes);
+    } catch (const std::exception&) {
+        // A folder or an unreadable file throws from the stream.
+        return {};
+    }
 }
 
 DailyQuote DailyQuote::fromJson(const JsonValue& value) {

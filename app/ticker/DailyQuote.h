@@ -5,6 +5,7 @@
 #include "engine/base/Json.h"
 #include "engine/items/TickerItem.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ struct DailyQuote {
     // "app", category "quote", a background item without a dot whose line is the
     // text in typographic double quotes followed by a secondary " " and the author.
     TickerItem tickerItem() const;
+
+    // The quotes of the file at `path`; empty when it cannot be read or is not
+    // such an array. Any thread.
+    static std::vector<DailyQuote> load(const std::filesystem::path& path);
 
     static DailyQuote fromJson(const JsonValue& value);
     Json toJson() const;

@@ -1,13 +1,24 @@
 #include "app/window/NotchController.h"
 
+#include "app/feed/SourceFactory.h"
 #include "app/following/FollowList.h"
+#include "app/panel/PanelModel.h"
+#include "app/window/LaneConfigurations.h"
 #include "app/window/NotchControllerMaker.h"
+#include "app/window/PlaceholderItem.h"
+#include "app/window/TickerMotion.h"
+#include "engine/async/Async.h"
+#include "engine/base/Calendar.h"
 #include "engine/base/Log.h"
 #include "engine/base/RawValueEnum.h"
+#include "engine/base/Resources.h"
+#include "engine/scheduling/QuotaEstimate.h"
 #include "engine/scheduling/SnapshotCache.h"
 #include "platform/layers/MediaClock.h"
+#include "sports/model/SportEvent.h"
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +28,17 @@ namespace {
 
 // The keyring's service name for the user's secrets.
 constexpr std::string_view keyringService = "com.corvane.app";
+
+// The pulses of `pulses` whose item is one of `items`, in their order.
+std::vector<ChangeDetector::Pulse> pulsesOf(const std::vector<ChangeDetector::Pulse>& pulses,
+                                            const std::vector<TickerItem>& items) {
+    std::vector<ChangeDetector::Pulse> relevant;
+    for (const ChangeDetector::Pulse& pulse : pulses)
+        if (std::any_of(items.begin(), items.end(),
+                        [&](const TickerItem& item) { return item.id == pulse.itemID; }))
+            relevant.push_back(pulse);
+    return relevant;
+}
 
 } // namespace
 
@@ -36,7 +58,8 @@ std::string NotchController::userAgent(const std::string& version) {
 
 NotchController::NotchController(std::unique_ptr<AppSettings> settings,
                                  std::unique_ptr<NotchPlatform> platform)
-    : m_platform(std::move(platform)) {
+    : m_platform(std::move(platform))
+    , m_now(m_platform->now()) {
     NotchPlatform& system = *m_platform;
     TimerService& timers = system.timers();
     const TextRasterizer& text = system.text();
@@ -170,6 +193,13 @@ void NotchController::start() {
 
 void NotchController::openSettings(std::optional<SettingsModel::Tab> tab) {
     refreshSettingsModel();
+    if (m_settings->notificationsEnabled()) {
+        m_notifier->refreshStatus([self = weakSelf()](AlertNotifier::Status status) {
+            NotchController* controller = alive(self);
+            if (controller && controller->m_settingsModel->notificationStatus != status)
+                controller->m_settingsModel->notificationStatus = status;
+        });
+    }
     m_settingsWindow->show(tab);
 }
 
@@ -381,30 +411,320 @@ void NotchController::observeGroup(std::vector<AppSettings::Key> keys,
     }));
 }
 
-// Operations that the feed, the lanes, the hover logic, the menus, the welcome
-// card, the notifications and the panel fill in; until then they do nothing.
+// MARK: - Sources
 
-void NotchController::updateFeed() {}
+void NotchController::updateFeed() {
+    if (m_settings->demoMode() || m_secrets->isLoaded()) {
+        m_waitingForSecrets = false;
+        m_secretsWait.reset();
+        configureFeed();
+        return;
+    }
+    m_secrets->loadIfNeeded();
+    if (m_waitingForSecrets)
+        return;
+    m_waitingForSecrets = true;
 
-void NotchController::show(const Feed::Update&) {}
+    // Until the keyring answers, the window shows what was saved of the sources
+    // the settings would run with a token, so the prices show too.
+    const SourceFactory::Result preview = SourceFactory::make({
+        .demo = false,
+        .showSports = m_settings->showSports(),
+        .showMarkets = m_settings->showMarkets(),
+        .follows = FollowList::forProviders(m_settings->follows()),
+        .watchlist = m_settings->watchlist(),
+        .scores = m_scoresReader,
+        .upstoxToken = std::string("preview"),
+        .openF1Credentials = std::nullopt,
+        // The preview's providers only name themselves; they send nothing.
+        .transport = [transport = m_searchTransport] { return transport; },
+        .now = m_now(),
+        .clock = m_now,
+    });
+    std::set<SourceID> identifiers;
+    for (const LiveSourcePtr& source : preview.sources)
+        identifiers.insert(source->id());
+    m_feed->preview(std::move(identifiers), m_settings->refreshMode());
 
-void NotchController::loadQuotes() {}
+    m_secretsWait = m_platform->timers().oneShot(secretsWait, 0, [self = weakSelf()] {
+        NotchController* controller = alive(self);
+        if (!controller || !controller->m_waitingForSecrets)
+            return;
+        controller->m_waitingForSecrets = false;
+        Log::feed().info("Starting without the keyring's answer");
+        controller->configureFeed();
+    });
+}
 
-void NotchController::updatePaused() {}
+void NotchController::configureFeed() {
+    const std::shared_ptr<HTTPTransport> transport =
+        m_platform->makeTransport(userAgent(m_platform->version()));
+    const bool demo = m_settings->demoMode();
+    const bool showSports = m_settings->showSports();
+    const bool showMarkets = m_settings->showMarkets();
+    std::vector<Follow> follows = FollowList::forProviders(m_settings->follows());
+    // Made once and kept, so its snapshot, download and hold-off outlive configurations.
+    if (!m_scoresReader)
+        m_scoresReader = std::make_shared<ApifyProvider>(transport, m_now);
+    const Instant now = m_now();
 
-void NotchController::lifecycleChanged() {}
+    SourceFactory::Result result = SourceFactory::make({
+        .demo = demo,
+        .showSports = showSports,
+        .showMarkets = showMarkets,
+        .follows = follows,
+        .watchlist = m_settings->watchlist(),
+        .scores = m_scoresReader,
+        .upstoxToken = m_secrets->upstoxToken(),
+        .openF1Credentials = m_secrets->openF1(),
+        .transport = [transport] { return transport; },
+        .now = now,
+        .clock = m_now,
+    });
+    m_appliedFollows = std::move(follows);
+    m_currentSources = result.sources;
+    m_sourceInfos = result.infos();
+    m_needsNetwork = !demo;
 
-void NotchController::observeOcclusion() {}
+    m_feed->configure({
+        .sources = result.sources,
+        .mode = m_settings->refreshMode(),
+        .needsNetwork = !demo,
+        .lowPower = m_lifecycle->isLowPower(),
+    });
+    if (result.sources.empty()) {
+        show({
+            .items = {PlaceholderItem::make(PlaceholderItem::noSources(demo, showMarkets), now)},
+            .state = FeedPresentation::State::loaded,
+            .isCached = false,
+        });
+    }
+}
 
-void NotchController::syncPreferences() {}
+// MARK: - Updates
 
-void NotchController::refreshSettingsModel() {}
+void NotchController::show(const Feed::Update& update) {
+    const bool wasPlaceholder = PlaceholderItem::isPlaceholder(m_latestItems);
+    m_latestStatuses = update.sources;
+    refreshScoresFeed();
+    if (update.items.empty())
+        m_latestItems = {PlaceholderItem::make(PlaceholderItem::message(update.state), m_now())};
+    else
+        m_latestItems = update.items;
+    replan();
+    feedTickers(update.pulses);
+    // Real items start a fresh strip instead of sliding in behind the message.
+    if (wasPlaceholder && !PlaceholderItem::isPlaceholder(m_latestItems)) {
+        for (TickerRenderer* ticker :
+             {m_bandTicker.get(), m_leftTicker.get(), m_rightTicker.get(), m_stripTicker.get()})
+            ticker->rebuild();
+    }
+    if (m_hover.phase == HoverMachine::Phase::expanded && refreshPanel())
+        present(true);
+    if (m_settingsWindow->isWindowVisible())
+        refreshSettingsModel();
+    announce(update.pulses);
+    notify(update.changes);
+}
 
-void NotchController::replan() {}
+std::optional<TickerItem> NotchController::interlude() const {
+    if (!m_settings->showDailyQuote() || m_quotes.empty() || PlaceholderItem::isPlaceholder(m_latestItems))
+        return std::nullopt;
+    const std::optional<DailyQuote> quote =
+        DailyQuote::quote(m_now(), Calendar(Locale::fromEnvironment(), TimeZone::current()), m_quotes);
+    if (!quote)
+        return std::nullopt;
+    return quote->tickerItem();
+}
 
-void NotchController::configureTickers() {}
+void NotchController::loadQuotes() {
+    asio::post(sharedPool(), [self = weakSelf(), mainExecutor = m_platform->mainExecutor()] {
+        const std::optional<std::filesystem::path> path = Resources::locate(DailyQuote::resourceName);
+        std::vector<DailyQuote> quotes = path ? DailyQuote::load(*path) : std::vector<DailyQuote>();
+        mainExecutor->post([self, quotes = std::move(quotes)]() mutable {
+            NotchController* controller = alive(self);
+            if (!controller)
+                return;
+            controller->m_quotes = std::move(quotes);
+            controller->feedTickers({});
+        });
+    });
+}
 
-void NotchController::feedTickers(const std::vector<ChangeDetector::Pulse>&) {}
+bool NotchController::isWindowVisible() const {
+    return !m_isHidden && m_panel->isExposed();
+}
+
+void NotchController::updatePaused() {
+    const bool visible = isWindowVisible();
+    const TickerMotion motion = TickerMotion::of({
+        .isWindowVisible = visible,
+        .isUserPaused = m_isTickerPaused,
+        .hasWelcome = m_onboarding != nullptr,
+        .phase = m_hover.phase,
+        .isTakeoverPlaying = m_takeover->isPlaying(),
+        .isSplit = m_plan.arrangement.is<RowPlan::Arrangement::Split>(),
+    });
+    m_stripTicker->setPaused(!motion.strip);
+    m_bandTicker->setPaused(!motion.band);
+    m_leftTicker->setPaused(!motion.left);
+    m_rightTicker->setPaused(!motion.right);
+    if (visible)
+        updatePolling();
+    else
+        cancelHoverTimers();
+    m_feed->setPauseReasons(TickerMotion::pauseReasons(m_lifecycle->reasons(), visible));
+    Log::render().debug(visible ? "Ticker running" : "Ticker paused");
+}
+
+void NotchController::lifecycleChanged() {
+    m_feed->setPauseReasons(TickerMotion::pauseReasons(m_lifecycle->reasons(), isWindowVisible()));
+    const bool lowPower = m_lifecycle->isLowPower();
+    if (lowPower == m_appliedLowPower)
+        return;
+    m_appliedLowPower = lowPower;
+    m_feed->setLowPower(lowPower);
+    configureTickers();
+}
+
+void NotchController::observeOcclusion() {
+    m_occlusionToken = m_panel->observeExposure([self = weakSelf()] {
+        if (NotchController* controller = alive(self))
+            controller->updatePaused();
+    });
+}
+
+// MARK: - Preferences and the settings model
+
+void NotchController::syncPreferences() {
+    const Instant now = m_now();
+    const std::map<std::string, Instant>& stored = m_settings->hiddenItems();
+    std::map<std::string, Instant> hidden;
+    for (const auto& [id, until] : stored)
+        if (until > now)
+            hidden.emplace(id, until);
+    if (hidden.size() != stored.size())
+        m_settings->setHiddenItems(hidden);
+    const std::vector<std::string>& favourites = m_settings->favouriteIDs();
+    m_feed->setPreferences({
+        .favourites = std::set<std::string>(favourites.begin(), favourites.end()),
+        .hiddenUntil = std::move(hidden),
+        .follows = m_settings->follows(),
+    });
+    std::set<ChangeKind> muted;
+    for (const std::string& kind : m_settings->mutedPulseKinds())
+        muted.insert(ChangeKind(kind));
+    m_feed->setMutedChanges(std::move(muted));
+}
+
+void NotchController::refreshSettingsModel() {
+    const Instant now = m_now();
+    const PanelStatus status = panelStatus();
+    SettingsModel& model = *m_settingsModel;
+    model.statusLines = PanelModel::statusLines(status, now);
+    model.attributionLines = PanelModel::attributionLines(status);
+
+    model.pinnedTitle.reset();
+    if (const std::optional<std::string>& pin = m_settings->pinnedItemID()) {
+        const auto pinned =
+            std::find_if(m_latestItems.begin(), m_latestItems.end(),
+                         [&](const TickerItem& item) { return RowPlan::matches(item.id, *pin); });
+        if (pinned != m_latestItems.end())
+            model.pinnedTitle = pinned->text.label;
+    }
+
+    const RefreshMode mode = m_settings->refreshMode();
+    model.quotaLines.clear();
+    for (const LiveSourcePtr& source : m_currentSources) {
+        const std::optional<int64_t> perDay = source->rateLimit().perDay;
+        if (!perDay)
+            continue;
+        const int64_t requests = QuotaEstimate::requestsPerDay(
+            mode, source->pollPolicy(), source->kinds(), quotaLiveHours,
+            [&source](FetchKind kind) { return source->cost(FetchPlan::covering({kind})); });
+        model.quotaLines.push_back(
+            QuotaEstimate::sentence(requests, *perDay, SourceInfo::nameFor(source->id())));
+    }
+}
+
+PanelStatus NotchController::panelStatus() const {
+    const bool needsOpenF1Account =
+        std::any_of(m_latestItems.begin(), m_latestItems.end(), [](const TickerItem& item) {
+            return item.source == SourceID("openf1") && item.text.value == SportEvent::underWayText;
+        });
+    return {
+        .sources = m_sourceInfos,
+        .statuses = m_latestStatuses,
+        .isDemo = m_settings->demoMode(),
+        .isOffline = m_needsNetwork && m_lifecycle->reasons().contains(PauseReasons::offline),
+        .isLowPower = m_lifecycle->isLowPower(),
+        .isTickerPaused = m_isTickerPaused,
+        .mode = m_settings->refreshMode(),
+        .needsOpenF1Account = needsOpenF1Account,
+        .scoresFeed = m_scoresFeed,
+    };
+}
+
+// MARK: - Lanes
+
+void NotchController::replan() {
+    RowPlan plan = RowPlan::make(m_latestItems, m_settings->threadLayout(), m_settings->leftLane(),
+                                 m_settings->rightLane(), m_settings->pinnedItemID(),
+                                 m_settings->pinnedSide(), m_settings->tickerMode());
+    const bool rearranged = plan.arrangement != m_plan.arrangement;
+    m_plan = std::move(plan);
+    if (!rearranged)
+        return;
+    configureTickers();
+    present(false);
+    updatePaused();
+}
+
+void NotchController::configureTickers() {
+    if (!m_layout)
+        return;
+    const LaneConfigurations lanes = LaneConfigurations::make(
+        *m_layout, m_style,
+        {
+            .placement = m_settings->placement(),
+            .mode = m_settings->tickerMode(),
+            .scrollSpeed = m_settings->scrollSpeed(),
+            .pageInterval = m_settings->pageInterval(),
+            .isLowPower = m_lifecycle->isLowPower(),
+            .resolvedPin = RowPlan::resolve(m_settings->pinnedItemID(), m_latestItems),
+            .arrangement = m_plan.arrangement,
+        });
+    m_stripTicker->configure(lanes.strip);
+    if (lanes.band)
+        m_bandTicker->configure(*lanes.band);
+    if (lanes.left)
+        m_leftTicker->configure(*lanes.left);
+    if (lanes.right)
+        m_rightTicker->configure(*lanes.right);
+}
+
+void NotchController::feedTickers(const std::vector<ChangeDetector::Pulse>& pulses) {
+    // The left lane never carries the quote: a split row shows it on the right.
+    const std::optional<TickerItem> quote = interlude();
+    m_stripTicker->setInterlude(quote);
+    m_bandTicker->setInterlude(quote);
+    m_rightTicker->setInterlude(quote);
+    if (m_hover.phase != HoverMachine::Phase::resting) {
+        m_stripTicker->update(m_plan.strip, pulses);
+        return;
+    }
+    if (m_takeover->isPlaying())
+        return;
+    if (m_plan.arrangement.is<RowPlan::Arrangement::Single>()) {
+        m_bandTicker->update(m_plan.single, pulses);
+        return;
+    }
+    m_leftTicker->update(m_plan.left, pulsesOf(pulses, m_plan.left));
+    m_rightTicker->update(m_plan.right, pulsesOf(pulses, m_plan.right));
+}
+
+// Operations that the hover logic, the menus, the takeover, the welcome card,
+// the notifications and the panel fill in; until then they do nothing.
 
 void NotchController::pointerMoved(Point) {}
 
@@ -421,14 +741,20 @@ void NotchController::showMenu(Point, const NotchView::MouseEvent&) {}
 
 void NotchController::perform(const MenuEntry::Action&) {}
 
+void NotchController::announce(const std::vector<ChangeDetector::Pulse>&) {}
+
 void NotchController::showWelcome() {}
 
 void NotchController::setNotifications(bool) {}
 
 void NotchController::sendTestNotification() {}
 
+void NotchController::notify(const std::vector<ItemChange>&) {}
+
 bool NotchController::refreshPanel() {
     return false;
 }
+
+void NotchController::refreshScoresFeed() {}
 
 } // namespace corvane

@@ -10,6 +10,7 @@
 #include "app/onboarding/OnboardingModel.h"
 #include "app/panel/MenuEntry.h"
 #include "app/panel/PanelRenderer.h"
+#include "app/panel/PanelStatus.h"
 #include "app/panel/SourceInfo.h"
 #include "app/persistence/AppSettings.h"
 #include "app/persistence/Secrets.h"
@@ -64,6 +65,15 @@ namespace corvane {
 // outline for the hover phase, springing from the outline on screen when
 // animated; the window's shape follows the outline on screen.
 //
+// The feed: the sources are built from the settings and the keyring's secrets
+// (demo or live, sports and prices) at start, when the secrets are read or
+// written, and when the source settings or the follows change; a live first
+// configuration waits up to secretsWait for the keyring, showing meanwhile what
+// was saved of the sources it would run. Each update becomes the lane plan and
+// the renderers' items, with a placeholder for an empty list and the quote of
+// the day between passes. Only the renderers on show move; a window nobody sees
+// pauses them and the fetching too.
+//
 // Main thread only. The platform's services outlive every component; releasing
 // the controller releases its components, which end their own timers and work.
 class NotchController final : public AppController {
@@ -116,6 +126,17 @@ public:
     HoverMachine& hover() { return m_hover; }
     const std::optional<bool>& wasPeeking() const { return m_wasPeeking; }
     bool appliedLowPower() const { return m_appliedLowPower; }
+    const std::vector<TickerItem>& latestItems() const { return m_latestItems; }
+    const RowPlan& plan() const { return m_plan; }
+    const std::vector<LiveSourcePtr>& currentSources() const { return m_currentSources; }
+    const std::vector<SourceInfo>& sourceInfos() const { return m_sourceInfos; }
+    const std::shared_ptr<ApifyProvider>& scoresReader() const { return m_scoresReader; }
+    bool needsNetwork() const { return m_needsNetwork; }
+    bool isWaitingForSecrets() const { return m_waitingForSecrets; }
+    const std::vector<DailyQuote>& quotes() const { return m_quotes; }
+    // The quote of the day to show between passes: none while it is turned
+    // off, while the placeholder shows or before the quotes have loaded.
+    std::optional<TickerItem> interlude() const;
 
     // The components.
     AppSettings& settings() const { return *m_settings; }
@@ -137,17 +158,25 @@ public:
     SettingsModel& settingsModel() const { return *m_settingsModel; }
     AlertNotifier& notifier() const { return *m_notifier; }
 
+    // How long a first configuration waits for the keyring's answer (s).
+    static constexpr double secretsWait = 1;
+    // The hours of live play a day the settings' request estimates assume.
+    static constexpr double quotaLiveHours = 8;
+
     // "Lumaro/<version> (Linux)", "0" standing in for an unknown version.
     static std::string userAgent(const std::string& version);
 
 private:
     // Sources, feed and updates.
     void updateFeed();
+    void configureFeed();
     void show(const Feed::Update& update);
     void loadQuotes();
     void updatePaused();
     void lifecycleChanged();
     void observeOcclusion();
+    // Not hidden for a reason, and the window can be seen.
+    bool isWindowVisible() const;
     // Settings.
     void observeSettings();
     void observeGroup(std::vector<AppSettings::Key> keys, std::function<void(NotchController&)> reaction);
@@ -168,12 +197,17 @@ private:
     void clicked(Point point);
     void showMenu(Point point, const NotchView::MouseEvent& event);
     void perform(const MenuEntry::Action& action);
+    // Takeover of the row by a big moment.
+    void announce(const std::vector<ChangeDetector::Pulse>& pulses);
     // Welcome card and notifications.
     void showWelcome();
     void setNotifications(bool enabled);
     void sendTestNotification();
+    void notify(const std::vector<ItemChange>& changes);
     // Panel feeding: whether the panel's size changed.
     bool refreshPanel();
+    void refreshScoresFeed();
+    PanelStatus panelStatus() const;
 
     // What callbacks hold: the controller, weakly.
     using WeakSelf = std::weak_ptr<NotchController*>;
@@ -183,6 +217,7 @@ private:
 
     // Declared so that whatever refers to another part goes before it.
     std::unique_ptr<NotchPlatform> m_platform;
+    NowFunction m_now;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<TickerRenderer> m_bandTicker;
     std::unique_ptr<TickerRenderer> m_leftTicker;
@@ -211,6 +246,10 @@ private:
     std::vector<LiveSourcePtr> m_currentSources;
     std::vector<Follow> m_appliedFollows;
     bool m_waitingForSecrets = false;
+    // The wait for the keyring's first answer.
+    TimerService::TimerPtr m_secretsWait;
+    // The observation of the window's visibility.
+    Subscription m_occlusionToken;
     std::optional<NotchLayout> m_layout;
     std::optional<Path> m_restingPath;
     std::optional<Path> m_peekPath;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/base/ObserverList.h"
 #include "platform/layers/Geometry.h"
+
+#include <functional>
 
 namespace corvane {
 
@@ -35,6 +38,12 @@ public:
     virtual void orderOut() = 0;
     // Whether the window is on the screen (ordered in).
     virtual bool isVisible() const = 0;
+    // Whether some of the window can be seen now: it is on the screen and the
+    // system has not reported it wholly covered or its screen off.
+    virtual bool isExposed() const = 0;
+    // Calls `onChange` on the main thread, on a later turn of the main loop,
+    // after isExposed() may have changed, until the subscription ends.
+    [[nodiscard]] virtual Subscription observeExposure(std::function<void()> onChange) = 0;
 
     // Where the pointer is on the desktop now, in screen space.
     virtual Point mouseLocation() const = 0;

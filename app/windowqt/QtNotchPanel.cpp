@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -148,7 +149,41 @@ public:
 
     const std::optional<std::vector<WindowRegion::PixelRect>>& region() const { return m_region; }
 
+    // Called on a later turn of the main loop after each exposure event of the
+    // Qt window, once the window exists.
+    std::function<void()> onExposure;
+
+    // Makes the Qt window (not yet shown) and hears its exposure events.
+    void watchExposure() {
+        if (m_isWatchingExposure)
+            return;
+        winId();
+        if (QWindow* window = windowHandle()) {
+            window->installEventFilter(this);
+            m_isWatchingExposure = true;
+        }
+    }
+
+    bool isExposed() const {
+        const QWindow* window = windowHandle();
+        return window && window->isExposed();
+    }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Exposure changes arrive inside the window system's event handling;
+        // what they set off runs after it.
+        if (event->type() == QEvent::Expose && watched == windowHandle())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (onExposure)
+                        onExposure();
+                },
+                Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent* event) override {
         if (!m_compositor)
             return;
@@ -227,6 +262,7 @@ private:
     NotchView* m_view = nullptr;
     std::unique_ptr<Compositor> m_compositor;
     bool m_isPrepared = false;
+    bool m_isWatchingExposure = false;
     bool m_hasShapes = false;
     int m_screenNumber = 0;
     std::unique_ptr<X11KeepAbove> m_keepAbove;
@@ -238,7 +274,11 @@ private:
 };
 
 QtNotchPanel::QtNotchPanel()
-    : m_window(std::make_unique<Window>()) {}
+    : m_window(std::make_unique<Window>()) {
+    m_window->onExposure = [this] {
+        m_exposure.notify();
+    };
+}
 
 QtNotchPanel::~QtNotchPanel() = default;
 
@@ -257,6 +297,7 @@ void QtNotchPanel::setFrame(const Rect& frame) {
 void QtNotchPanel::orderFrontRegardless() {
     // Shaped before it is mapped, so the window never shows beyond the outline.
     m_window->prepareNativeWindow();
+    m_window->watchExposure();
     m_window->followOutline(currentMediaTime());
     m_window->show();
     m_window->raise();
@@ -270,6 +311,14 @@ void QtNotchPanel::orderOut() {
 
 bool QtNotchPanel::isVisible() const {
     return m_window->isVisible();
+}
+
+bool QtNotchPanel::isExposed() const {
+    return m_window->isExposed();
+}
+
+Subscription QtNotchPanel::observeExposure(std::function<void()> onChange) {
+    return m_exposure.add(std::move(onChange));
 }
 
 Point QtNotchPanel::mouseLocation() const {

@@ -43,6 +43,9 @@ public:
     void orderFrontRegardless() override;
     void orderOut() override;
     bool isVisible() const override;
+    // What the window system last said: Qt's exposure of the window.
+    bool isExposed() const override;
+    Subscription observeExposure(std::function<void()> onChange) override;
     Point mouseLocation() const override;
 
     // The Qt window, for tests.
@@ -57,6 +60,7 @@ private:
     class Window;
     std::unique_ptr<Window> m_window;
     Rect m_frame;
+    ObserverList<> m_exposure;
 };
 
 } // namespace corvane

@@ -1,3 +1,4 @@
+#include "app/window/NotchLanes.h"
 #include "app/window/NotchLayout.h"
 #include "app/window/ShapeMorph.h"
 #include "app/window/WindowRegion.h"
@@ -241,6 +242,108 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
     EXPECT_EQ(probe.windowUnderPointer(), *notch);
     probe.movePointer(300, 10);
     EXPECT_EQ(probe.windowUnderPointer(), below);
+    EXPECT_TRUE(program.isRunning()) << program.output();
+    program.terminate();
+}
+
+// The ticker row as the X server shows it: the band across the notch row of
+// the simulated notch, less the cover over the notch itself.
+struct Row {
+    Rect band;  // in X's coordinates, y down from the screen's top
+    Rect cover; // likewise
+
+    Row() {
+        const ExpectedWindow window(150);
+        const NotchLanes lanes = NotchLanes::of(window.layout, window.style);
+        const double height = window.layout.bounds.height();
+        band = Rect(lanes.band.minX(), height - lanes.band.maxY(), lanes.band.width(), lanes.band.height());
+        const Rect& anchor = window.layout.anchor;
+        cover = Rect(anchor.minX(), band.minY(), anchor.width(), band.height());
+    }
+
+    testing::XScreenProbe::Pixels grab(testing::XScreenProbe& probe) const {
+        return probe.grab(static_cast<int>(band.minX()), static_cast<int>(band.minY()),
+                          static_cast<int>(band.width()), static_cast<int>(band.height()));
+    }
+
+    bool isCovered(int x) const { return x >= cover.minX() && x < cover.maxX(); }
+};
+
+// The brightest channel of a pixel: text is drawn light on the black strip.
+int brightness(uint32_t rgb) {
+    return static_cast<int>(std::max({(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF}));
+}
+
+// How many of the row's pixels beside the cover disagree between `before` and
+// `after` once `after` is moved back by `dx` (light or dark, by a threshold).
+int64_t mismatches(const testing::XScreenProbe::Pixels& before, const testing::XScreenProbe::Pixels& after,
+                   const Row& row, int dx) {
+    int64_t count = 0;
+    for (int y = after.y; y < after.y + after.height; ++y)
+        for (int x = after.x; x + dx < after.x + after.width; ++x) {
+            if (row.isCovered(x) || row.isCovered(x + dx))
+                continue;
+            count += (brightness(after.at(x, y)) > 90) != (brightness(before.at(x + dx, y)) > 90);
+        }
+    return count;
+}
+
+// Whether the row's text moved left between the grabs: some shift of the later
+// grab explains it far better than none.
+bool movedLeft(const testing::XScreenProbe::Pixels& before, const testing::XScreenProbe::Pixels& after,
+               const Row& row) {
+    if (before.rgb.empty() || after.rgb.empty())
+        return false;
+    const int64_t still = mismatches(before, after, row, 0);
+    int64_t best = still;
+    for (int dx = 1; dx <= 120; ++dx)
+        best = std::min(best, mismatches(before, after, row, dx));
+    return still > 20 && best * 3 < still;
+}
+
+TEST(Program, InDemoModeTheRowScrollsLiveItemsAndFollowsTheSettingsFile) {
+    testing::PrivateXServer server(1512, 982);
+    ASSERT_FALSE(server.display().empty());
+    testing::XScreenProbe probe(server.display());
+    testing::TemporaryFolder home;
+    // A first run's settings, the welcome done: demo mode is on.
+    writeSettings(home, R"({"hasCompletedOnboarding": true})");
+    ChildProcess program(CORVANE_PROGRAM, {}, programEnvironment(home, server.display(), "xcb"));
+    ASSERT_TRUE(program.waitForOutput("Notch simulated", launchTimeout)) << program.output();
+
+    // The demo's events and prices, in white and in colour, beside the notch.
+    const Row row;
+    testing::XScreenProbe::Pixels before;
+    ASSERT_TRUE(eventually(
+        [&] {
+            before = row.grab(probe);
+            return std::any_of(before.rgb.begin(), before.rgb.end(),
+                               [](uint32_t rgb) { return brightness(rgb) > 200; });
+        },
+        launchTimeout))
+        << program.output();
+
+    // A moment later the text stands further left (at 40 points a second).
+    bool moved = false;
+    for (int attempt = 0; attempt < 6 && !moved; ++attempt) {
+        before = row.grab(probe);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        moved = movedLeft(before, row.grab(probe), row);
+    }
+    EXPECT_TRUE(moved) << program.output();
+
+    // Sports and markets turned off from outside: only the subdued message is left.
+    writeSettings(home, R"({"hasCompletedOnboarding": true, "showSports": false, "showMarkets": false})");
+    testing::XScreenProbe::Pixels after;
+    const auto placeholderOnly = [&] {
+        after = row.grab(probe);
+        const auto light = std::count_if(after.rgb.begin(), after.rgb.end(),
+                                         [](uint32_t rgb) { return brightness(rgb) > 120; });
+        const auto bright = std::count_if(after.rgb.begin(), after.rgb.end(),
+                                          [](uint32_t rgb) { return brightness(rgb) > 190; });
+        return light > 20 && bright == 0;
+    };
+    EXPECT_TRUE(eventually(placeholderOnly, launchTimeout)) << program.output();
     EXPECT_TRUE(program.isRunning()) << program.output();
     program.terminate();
 }

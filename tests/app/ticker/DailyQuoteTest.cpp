@@ -2,6 +2,7 @@
 
 #include "engine/base/Resources.h"
 #include "engine/base/TimeZone.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,31 @@ TEST(DailyQuoteTest, RecordsNeedBothKeys) {
     EXPECT_THROW(decodeJson<DailyQuote>(R"({"text":"A"})"), DecodeError);
     EXPECT_THROW(decodeJson<DailyQuote>(R"({"text":"A","author":null})"), DecodeError);
     EXPECT_EQ(decodeJson<DailyQuote>(encodeJson(DailyQuote{"A", "B"})), (DailyQuote{"A", "B"}));
+}
+
+TEST(DailyQuoteTest, AFileThatIsNotAListOfQuotesLoadsAsNone) {
+    testing::TemporaryFolder folder;
+    struct Row {
+        const char* name;
+        const char* bytes; // none: no file
+        std::vector<DailyQuote> quotes;
+    };
+    const Row rows[] = {
+        {"two quotes", R"([{"text":"A","author":"B"},{"text":"C","author":""}])", {{"A", "B"}, {"C", ""}}},
+        {"an empty list", "[]", {}},
+        {"no file", nullptr, {}},
+        {"not JSON", "[{\"text\":", {}},
+        {"an object", R"({"text":"A","author":"B"})", {}},
+        {"a quote without its author", R"([{"text":"A","author":"B"},{"text":"C"}])", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = std::string(row.name) + ".json";
+        if (row.bytes)
+            folder.write(name, row.bytes);
+        EXPECT_EQ(DailyQuote::load(folder / name), row.quotes);
+    }
+    EXPECT_EQ(DailyQuote::load(folder.path()), std::vector<DailyQuote>());
 }
 
 // The quotes the program ships: enough for two months without a repeat, each

@@ -3,6 +3,7 @@
 #include "app/window/NotchView.h"
 #include "tests/support/ManualMediaClock.h"
 #include "tests/support/ManualTimerService.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
 
 #include <QGuiApplication>
@@ -145,6 +146,24 @@ TEST_F(QtNotchPanelTest, TheWindowShowsTheOutlineAndNothingElse) {
     EXPECT_EQ(at(700, 20), QColor(Qt::black));
     EXPECT_EQ(at(100, 20).alpha(), 0);
     EXPECT_EQ(at(700, 100).alpha(), 0);
+}
+
+TEST_F(QtNotchPanelTest, ObserversHearWhenTheWindowIsExposedAndWhenNot) {
+    ASSERT_TRUE(testing::runEventsUntil([&] { return panel.isExposed(); }));
+    int changes = 0;
+    Subscription observation = panel.observeExposure([&] { ++changes; });
+    panel.orderOut();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !panel.isExposed() && changes > 0; }));
+    const int hidden = changes;
+    panel.orderFrontRegardless();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return panel.isExposed() && changes > hidden; }));
+    // Ended, the observation hears nothing more.
+    observation.reset();
+    const int shown = changes;
+    panel.orderOut();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !panel.isExposed(); }));
+    testing::runEventsFor(50);
+    EXPECT_EQ(changes, shown);
 }
 
 } // namespace
