@@ -536,7 +536,8 @@ void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr) {
 
 } // namespace
 
-QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio) {
+QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio,
+                              bool opaque) {
     if (item.kind != DisplayItem::Kind::image)
         return {};
     const QImage image = item.contents ? wrapImage(*item.contents) : item.raster;
@@ -550,15 +551,16 @@ QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal 
         if (known.origin == origin && known.area == area &&
             (item.contents ? known.contents == item.contents
                            : !known.contents && known.raster.cacheKey() == item.raster.cacheKey()))
-            return known.uniform;
+            return opaque && qAlpha(known.colour) != 255 ? QRect() : known.uniform;
 
     QRect uniform;
+    uint32_t colour = 0;
     const QRect within = QRect(origin, image.size()).intersected(area);
     if (!within.isEmpty()) {
         const auto pixel = [&](int x, int y) {
             return reinterpret_cast<const uint32_t*>(image.constScanLine(y - origin.y()))[x - origin.x()];
         };
-        const uint32_t colour = pixel(within.center().x(), within.top());
+        colour = pixel(within.center().x(), within.top());
         const auto columnIsUniform = [&](int x) {
             for (int y = within.top(); y <= within.bottom(); ++y)
                 if (pixel(x, y) != colour)
@@ -820,9 +822,12 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
         // Where the item shows, now or delta before, the old pixels do not do;
         // except where it stays beneath the slide in one colour.
         QRegion blocked = QRegion(covered) + covered.translated(*delta);
-        if (fates[i] == Fate::still && i < firstSlid) {
+        // Beneath the slide a still item of one colour shows the same wherever
+        // the slide is; over it, one that covers it in an opaque colour.
+        const bool beneath = i < firstSlid;
+        if (fates[i] == Fate::still && (beneath || item.opacity >= 1)) {
             QRect uniform;
-            if (item.kind == DisplayItem::Kind::fill) {
+            if (item.kind == DisplayItem::Kind::fill && (beneath || item.color.alpha() == 255)) {
                 const double radius = item.cornerRadius;
                 uniform = innerDevicePixels(item.target.adjusted(radius, 0, -radius, 0), m_dpr);
                 if (item.clip)
@@ -830,7 +835,7 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
             } else if (item.kind == DisplayItem::Kind::image) {
                 const QRect visible =
                     item.clip ? area.intersected(innerDevicePixels(*item.clip, m_dpr)) : area;
-                uniform = cache.uniformArea(item, visible, m_dpr);
+                uniform = cache.uniformArea(item, visible, m_dpr, !beneath);
             }
             blocked -= uniform.intersected(uniform.translated(*delta));
         }

@@ -81,10 +81,11 @@ public:
     std::optional<Rect> extent(const Layer& layer);
 
     // The device pixels of `area` over which `item`, an image drawn one image
-    // pixel per device pixel, shows one colour in every pixel: the run of
-    // columns of one colour around the middle of the part it covers. Empty
-    // when there is none or for any other item. Remembers its last answers.
-    QRect uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio);
+    // pixel per device pixel, shows one colour in every pixel (an opaque one
+    // if `opaque`): the run of columns of one colour around the middle of the
+    // part it covers. Empty when there is none or for any other item.
+    // Remembers its last answers.
+    QRect uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio, bool opaque);
 
     // Items in the last list built, to make room for as many in the next.
     size_t itemCount() const { return m_itemCount; }
@@ -103,6 +104,7 @@ private:
         QPoint origin;
         QRect area;
         QRect uniform;
+        uint32_t colour = 0;
     };
 
     std::unordered_map<const Layer*, Raster> m_rasters;

@@ -423,6 +423,28 @@ TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
         EXPECT_EQ(scroll->area, QRegion(QRect(51, 70, 56, 20)));
     }
     {
+        SCOPED_TRACE("under an opaque cover and a translucent one");
+        auto cover = ShapeLayer::make();
+        Transaction::withoutActions([&] {
+            cover->setFrame({70, 5, 20, 30});
+            cover->setPath(Path::rect({0, 0, 20, 30}));
+            cover->setFillColor(Color{0, 0, 0, 1});
+            root()->addSublayer(cover);
+        });
+        const DisplayList before = at(65, 1);
+        const auto scroll = at(63, 1).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        // It covers columns 68 … 91 (its raster has a clear pixel at each side,
+        // the margin one more) and is opaque in 70 … 89: there the pixels that
+        // move stay black; only the two pixels it lacks at 88 and 89 are lost.
+        EXPECT_EQ(scroll->area, QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 4, 20) - QRect(88, 70, 4, 20));
+        cover->setFillColor(Color{0, 0, 0, 0.5});
+        const DisplayList translucent = at(65, 1);
+        EXPECT_EQ(at(63, 1).scrollSince(translucent, cache)->area,
+                  QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 26, 20));
+        cover->removeFromSuperlayer();
+    }
+    {
         SCOPED_TRACE("the picture beside the strip changes as well");
         const DisplayList before = at(65, 1);
         picture->setContents(solidImage(8, 8, Image::argb(255, 255, 0, 0)));

@@ -2,6 +2,7 @@
 #include "platform/compositor/TimelineDriver.h"
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/GradientLayer.h"
+#include "platform/layers/ShapeLayer.h"
 #include "platform/layers/Transaction.h"
 #include "tests/support/ManualMediaClock.h"
 #include "tests/support/PrivateXServer.h"
@@ -68,8 +69,8 @@ ImagePtr stripes(int width, int height, int seed) {
 
 // A window on the test's X server showing a strip as the row draws one: a
 // plain background, items of striped images sliding left at 40 points per
-// second in a clipping strip, fades over both ends of the strip. Time is the
-// test's to move.
+// second in a clipping strip, fades over both ends of the strip and an opaque
+// cover over its middle. Time is the test's to move.
 class X11PresenterTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -125,6 +126,15 @@ protected:
                 window->rootLayer()->addSublayer(fade);
             });
         }
+        // An opaque round cover over the middle of the strip, as over a camera
+        // notch.
+        auto cover = ShapeLayer::make();
+        Transaction::withoutActions([&] {
+            cover->setFrame({140, 0, 40, windowHeight});
+            cover->setPath(Path::ellipse({0, 0, 40, windowHeight}));
+            cover->setFillColor(Color{0, 0, 0, 1});
+            window->rootLayer()->addSublayer(cover);
+        });
         window->show();
         ASSERT_TRUE(testing::runEventsUntil(
             [&] { return window->windowHandle()->isExposed() && window->compositor().paintCount() > 0; }));
