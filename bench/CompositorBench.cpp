@@ -4,9 +4,10 @@
 // same strip paused for 3 s. Reports for both phases the process's CPU time per
 // wall-clock second and the frames and paints it made, and the peak resident
 // memory. Run it under an X server (see
-// run-compositor-bench); it is not part of the test suite.
+// run-compositor-bench); it is not part of the test suite. With --paused the
+// strip is paused from the start (for measuring an idle strip from outside).
 //
-//   corvane_bench_compositor [seconds]
+//   corvane_bench_compositor [seconds] [--paused]
 #include "app/render/ItemLayer.h"
 #include "app/render/RenderCache.h"
 #include "engine/base/Numbers.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -71,7 +73,14 @@ TickerItem item(int index) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const double seconds = argc > 1 ? std::max(1.0, parseDecimal(argv[1]).value_or(10)) : 10;
+    double seconds = 10;
+    bool startPaused = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--paused")
+            startPaused = true;
+        else
+            seconds = std::max(1.0, parseDecimal(argv[i]).value_or(10));
+    }
 
     LayerHostWindow window;
     window.setWindowFlag(Qt::FramelessWindowHint);
@@ -120,10 +129,12 @@ int main(int argc, char** argv) {
         double cpu = 0;
         uint64_t frames = 0;
         uint64_t paints = 0;
+        uint64_t scrolls = 0;
     };
     const auto run = [&](double duration) {
         const auto frames = window.compositor().frameCount();
         const auto paints = window.compositor().paintCount();
+        const auto scrolls = window.compositor().scrollCount();
         const double cpuStart = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -131,24 +142,31 @@ int main(int argc, char** argv) {
         QTimer::singleShot(static_cast<int>(duration * 1000), &loop, &QEventLoop::quit);
         loop.exec();
         return Phase{static_cast<double>(wall.nsecsElapsed()) / 1e9, cpuSeconds() - cpuStart,
-                     window.compositor().frameCount() - frames, window.compositor().paintCount() - paints};
+                     window.compositor().frameCount() - frames, window.compositor().paintCount() - paints,
+                     window.compositor().scrollCount() - scrolls};
     };
     const auto describe = [](const char* name, const Phase& phase) {
         return std::string(name) + ": wall " + formatFixed(phase.wall, 2) + " s, cpu " +
                formatFixed(phase.cpu, 3) + " s, " + formatFixed(100 * phase.cpu / phase.wall, 2) +
                " % of one core, frames " + formatInteger(static_cast<int64_t>(phase.frames)) + ", paints " +
-               formatInteger(static_cast<int64_t>(phase.paints)) + "\n";
+               formatInteger(static_cast<int64_t>(phase.paints)) + " (" +
+               formatInteger(static_cast<int64_t>(phase.scrolls)) + " by moving pixels)\n";
     };
 
-    const Phase scrolling = run(seconds);
     // Paused the way the row pauses: the track's time stops, nothing moves, and
     // no frames should run.
-    Transaction::withoutActions([&] {
-        const double p = currentMediaTime();
-        track->setTimeOffset(track->localTime(p));
-        track->setBeginTime(p);
-        track->setSpeed(0);
-    });
+    const auto pause = [&] {
+        Transaction::withoutActions([&] {
+            const double p = currentMediaTime();
+            track->setTimeOffset(track->localTime(p));
+            track->setBeginTime(p);
+            track->setSpeed(0);
+        });
+    };
+    if (startPaused)
+        pause();
+    const Phase scrolling = run(seconds);
+    pause();
     const Phase paused = run(pausedSeconds);
 
     const std::string report =

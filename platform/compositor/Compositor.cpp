@@ -91,17 +91,21 @@ void Compositor::requestFrame() {
         askForFrame();
 }
 
+void Compositor::watchWindow() {
+    QWindow* window = m_target ? m_target->window()->windowHandle() : nullptr;
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
 void Compositor::askForFrame() {
     if (!m_target)
         return;
-    QWindow* window = m_target->window()->windowHandle();
-    if (window != m_window) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window;
-        if (m_window)
-            m_window->installEventFilter(this);
-    }
+    watchWindow();
     if (m_window)
         m_window->requestUpdate();
     else
@@ -114,6 +118,12 @@ bool Compositor::eventFilter(QObject* watched, QEvent* event) {
         // everything, as it would for its own update requests.
         runFrame();
         return true;
+    }
+    if (watched == m_window && event->type() == QEvent::Expose && m_presentedPastQt) {
+        // Qt would show its own copy of the window's pixels, which the frames
+        // sent past it have left behind: paint it anew instead.
+        m_presentedPastQt = false;
+        m_target->update();
     }
     if (watched == m_target && event->type() == QEvent::Show) {
         m_treeChanged = true;
@@ -128,6 +138,8 @@ Compositor::Frame Compositor::prepareFrame(double mediaTime) {
     Frame frame;
     frame.damage =
         m_hasList ? list.damageSince(m_list) : QRegion(QRectF(QPointF(0, 0), targetSize()).toAlignedRect());
+    if (m_hasList && !frame.damage.isEmpty())
+        frame.scroll = list.scrollSince(m_list, m_cache);
     frame.animating = list.isAnimating();
     frame.frameRate = list.frameRate();
     frame.wakeAt = list.nextStart();
@@ -156,8 +168,41 @@ void Compositor::runFrame() {
     if (onFrame)
         onFrame(now);
     if (m_target && !frame.damage.isEmpty())
-        m_target->repaint(frame.damage);
+        show(frame);
     schedule(frame, now);
+}
+
+X11Presenter* Compositor::presenter() {
+    if (!m_target || !m_target->isWindow() || !m_target->testAttribute(Qt::WA_WState_Created))
+        return nullptr;
+    watchWindow();
+    if (!m_window || !m_window->handle())
+        return nullptr;
+    const WId id = m_window->winId();
+    if (m_presenterWindow != id) {
+        m_presenterWindow = id;
+        m_presenter = X11Presenter::make(*m_window);
+    }
+    return m_presenter.get();
+}
+
+void Compositor::show(const Frame& frame) {
+    if (X11Presenter* presenter = this->presenter()) {
+        QRegion damage;
+        for (const QRect& rect : frame.damage)
+            damage += m_list.devicePixels(rect);
+        const bool shown = presenter->present(damage, frame.scroll, m_list.devicePixelRatio(),
+                                              [this](QPainter& painter, const QRect& area) {
+                                                  paintArea(painter, QRegion(m_list.logicalPixels(area)));
+                                              });
+        if (shown) {
+            ++m_paints;
+            m_lastPainted = frame.damage;
+            m_presentedPastQt = true;
+            return;
+        }
+    }
+    m_target->repaint(frame.damage);
 }
 
 void Compositor::schedule(const Frame& frame, double now) {
@@ -194,14 +239,24 @@ void Compositor::paint(QPainter& painter, const QRegion& region) {
     }
     ++m_paints;
     m_lastPainted = region;
+    if (m_presenter) {
+        QRegion area;
+        for (const QRect& rect : region)
+            area += m_list.devicePixels(rect);
+        m_presenter->windowPainted(area);
+    }
     painter.save();
     painter.setClipRegion(region, Qt::IntersectClip);
+    paintArea(painter, region);
+    painter.restore();
+}
+
+void Compositor::paintArea(QPainter& painter, const QRegion& region) const {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& rect : region)
         painter.fillRect(rect, m_clearColor);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_list.paint(painter, region);
-    painter.restore();
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/compositor/DisplayList.h"
+#include "platform/compositor/X11Presenter.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerTreeObserver.h"
 
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -24,16 +26,23 @@ namespace corvane {
 // The root layer covers the widget with y up from its bottom edge. Changes to
 // the tree schedule one frame (QWindow::requestUpdate); a frame reports the
 // animations that have ended, flattens the tree for the current media time,
-// compares it with the previous frame and asks the widget to repaint only the
-// rectangles that differ. While an animation runs in a visible part of the tree
-// the compositor runs the next frame when it is due: at the screen's refresh
-// rate, or, while only steady slides run, once per device pixel of movement (a
-// row scrolling at 40 pixels per second needs 40 frames, each moving it by
-// exactly one pixel). Otherwise it sleeps until the next change or until the
-// next animation is due to begin. Per frame it only blits images that already
+// compares it with the previous frame and repaints only the rectangles that
+// differ. A top-level widget on an X server gets its frames straight from an
+// X11Presenter, past Qt's repaint machinery: where content only slid by whole
+// pixels the server moves the pixels and only what enters is painted. Other
+// widgets, and frames too large to send, repaint through the widget; so do
+// exposures, which then also repaint what the presenter drew.
+//
+// While an animation runs in a visible part of the tree the compositor runs
+// the next frame when it is due: at the screen's refresh rate, or, while only
+// steady slides run, once per device pixel of movement (a row scrolling at 40
+// pixels per second needs 40 frames, each moving it by exactly one pixel).
+// Otherwise it sleeps, no timer armed, until the next change or until the next
+// animation is due to begin. Per frame it only blits images that already
 // exist: text arrives as images, and shape and gradient layers are rasterised
 // once and reused while they only move. Subtrees wholly outside a clipping
-// layer are not visited.
+// layer are not visited, nor, until they could have reached it, sublayers
+// sliding towards it.
 //
 // How layers look: a layer's opacity multiplies down to its sublayers (a
 // subtree is not flattened first, so overlapping sublayers of a translucent
@@ -66,6 +75,8 @@ public:
 
     struct Frame {
         QRegion damage;
+        // Where the screen may move the previous frame's pixels instead.
+        std::optional<DisplayList::Scroll> scroll;
         bool animating = false;
         // Frames per second the animations need (see DisplayList::frameRate).
         double frameRate = 0;
@@ -86,6 +97,12 @@ public:
     // of the last paint.
     uint64_t frameCount() const { return m_frames; }
     uint64_t paintCount() const { return m_paints; }
+    // Frames shown by moving the previous frame's pixels on the X server.
+    uint64_t scrollCount() const { return m_presenter ? m_presenter->scrollCount() : 0; }
+    // Whether any of its timers is armed: nothing is due while nothing moves.
+    bool isTimerArmed() const {
+        return m_wakeTimer.isActive() || m_paceTimer.isActive() || m_fallbackTimer.isActive();
+    }
     const QRegion& lastPaintedRegion() const { return m_lastPainted; }
 
 protected:
@@ -98,6 +115,10 @@ private:
     double displayInterval() const;
     void schedule(const Frame& frame, double now);
     QSizeF targetSize() const;
+    void watchWindow();
+    X11Presenter* presenter();
+    void show(const Frame& frame);
+    void paintArea(QPainter& painter, const QRegion& region) const;
 
     LayerPtr m_root;
     QPointer<QWidget> m_target;
@@ -119,6 +140,11 @@ private:
     uint64_t m_frames = 0;
     uint64_t m_paints = 0;
     QRegion m_lastPainted;
+    std::unique_ptr<X11Presenter> m_presenter;
+    // The native window a presenter was last made for (or found unfit).
+    std::optional<WId> m_presenterWindow;
+    // Frames went to the window past Qt since it last painted the widget.
+    bool m_presentedPastQt = false;
 };
 
 } // namespace corvane

@@ -28,8 +28,11 @@ size_t mix(size_t seed, size_t value) {
 size_t mix(size_t seed, double value) {
     return mix(seed, std::hash<double>{}(value));
 }
-size_t mix(size_t seed, const QRectF& r) {
-    return mix(mix(mix(mix(seed, r.x()), r.y()), r.width()), r.height());
+size_t mix(size_t seed, const QSizeF& s) {
+    return mix(mix(seed, s.width()), s.height());
+}
+size_t mix(size_t seed, const QPointF& p) {
+    return mix(mix(seed, p.x()), p.y());
 }
 
 QRect damageOf(const QRectF& target, const std::optional<QRectF>& clip) {
@@ -42,6 +45,26 @@ QRect damageOf(const QRectF& target, const std::optional<QRectF>& clip) {
 
 double snap(double value, qreal dpr) {
     return std::round(value * dpr) / dpr;
+}
+
+bool isWhole(double value) {
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+// The device pixels wholly inside `area` (logical).
+QRect innerDevicePixels(const QRectF& area, qreal dpr) {
+    const QRectF device(area.topLeft() * dpr, area.size() * dpr);
+    const auto inward = [](double value, bool up) {
+        // A coordinate a hair away from a pixel edge is on it.
+        return static_cast<int>(isWhole(value) ? std::round(value)
+                                : up           ? std::ceil(value)
+                                               : std::floor(value));
+    };
+    const int left = inward(device.left(), true);
+    const int top = inward(device.top(), true);
+    const int right = inward(device.right(), false);
+    const int bottom = inward(device.bottom(), false);
+    return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
 bool animates(const Animation& animation, std::string_view keyPath) {
@@ -71,9 +94,16 @@ struct Walk {
 
     void visit(const Layer& layer, const LayerState* parentState, const AxisTransform& parentToWindow,
                const Clock& parentClock, double parentOpacity, const std::optional<QRectF>& clip,
-               std::vector<DisplayItem>& out);
+               std::vector<DisplayItem>& out, PaintCache::Outside* outside = nullptr);
 
-    void noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow);
+    // What a layer's own animations need, added to the walk's totals.
+    struct Motion {
+        double frameRate = 0;
+        std::optional<double> nextStart;
+        // The next media time at which one of them begins or ends.
+        double nextBoundary = std::numeric_limits<double>::infinity();
+    };
+    Motion noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow);
     void drawOwn(const Layer& layer, const LayerState& state, const AxisTransform& toWindow, double opacity,
                  const std::optional<QRectF>& clip, std::vector<DisplayItem>& out);
     void drawContents(const Layer& layer, const LayerState& state, const QRectF& boundsRect, double opacity,
@@ -109,7 +139,9 @@ std::optional<double> slideSpeed(const Animation& animation, double rate, const 
     return std::max(std::abs(dx * parentToWindow.sx), std::abs(dy * parentToWindow.sy)) * dpr * perSecond;
 }
 
-void Walk::noteAnimations(const Layer& layer, const Clock& clock, const AxisTransform& parentToWindow) {
+Walk::Motion Walk::noteAnimations(const Layer& layer, const Clock& clock,
+                                  const AxisTransform& parentToWindow) {
+    Motion motion;
     const double local = clock.at(mediaTime);
     layer.forEachAnimation([&](const Animation& animation) {
         const double rate = clock.slope * static_cast<double>(animation.speed);
@@ -117,25 +149,40 @@ void Walk::noteAnimations(const Layer& layer, const Clock& clock, const AxisTran
             return; // frozen: nothing moves until the timing changes
         const double t = animation.ownTime(local);
         const double end = animation.activeDuration();
+        const auto boundary = [&](double mediaTimeThere) {
+            motion.nextBoundary = std::min(motion.nextBoundary, mediaTimeThere);
+        };
         if (rate > 0 && t < 0) {
             const double start = mediaTime - t / rate;
-            if (!nextStart || start < *nextStart)
-                nextStart = start;
+            if (!motion.nextStart || start < *motion.nextStart)
+                motion.nextStart = start;
+            boundary(start);
         } else if (t >= 0 && t < end) {
             const auto speed = slideSpeed(animation, rate, parentToWindow, dpr);
-            frameRate = std::max(frameRate, speed ? *speed : std::numeric_limits<double>::infinity());
+            motion.frameRate =
+                std::max(motion.frameRate, speed ? *speed : std::numeric_limits<double>::infinity());
+            boundary(rate > 0 ? mediaTime + (end - t) / rate : mediaTime + t / -rate);
+        } else if (rate < 0 && t >= end) {
+            boundary(mediaTime + (t - end) / -rate);
         }
     });
+    frameRate = std::max(frameRate, motion.frameRate);
+    if (motion.nextStart && (!nextStart || *motion.nextStart < *nextStart))
+        nextStart = motion.nextStart;
+    return motion;
 }
 
 void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTransform& parentToWindow,
                  const Clock& parentClock, double parentOpacity, const std::optional<QRectF>& clip,
-                 std::vector<DisplayItem>& out) {
+                 std::vector<DisplayItem>& out, PaintCache::Outside* outside) {
+    if (outside)
+        *outside = {};
     const double speed = static_cast<double>(layer.speed());
     const Clock clock{parentClock.slope * speed,
                       (parentClock.offset - layer.beginTime()) * speed + layer.timeOffset()};
     LayerState presented;
     const LayerState* state = &layer.model();
+    Motion motion;
     if (layer.hasAnimations()) {
         presented = layer.model();
         layer.applyAnimations(presented, clock.at(mediaTime));
@@ -145,7 +192,7 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         layer.forEachAnimation(
             [&](const Animation& animation) { mayShow = mayShow || animates(animation, "hidden"); });
         if (mayShow)
-            noteAnimations(layer, clock, parentToWindow);
+            motion = noteAnimations(layer, clock, parentToWindow);
     }
     const double opacity = parentOpacity * std::clamp(state->opacity, 0.0, 1.0);
     if (state->hidden || !(opacity > 0))
@@ -159,8 +206,21 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         if (const auto extent = cache.extent(layer)) {
             const QRectF area =
                 toQRectF(toWindow.apply(extent->united(state->bounds))).adjusted(-1, -1, 1, 1);
-            if (!clip->intersects(area))
+            if (!clip->intersects(area)) {
+                if (outside && motion.frameRate < std::numeric_limits<double>::infinity()) {
+                    // It slides no faster than its fastest animation until one
+                    // of them begins or ends: it stays out at least until it
+                    // could have covered the distance.
+                    const double gap = std::max({clip->left() - area.right(), area.left() - clip->right(),
+                                                 clip->top() - area.bottom(), area.top() - clip->bottom()}) *
+                                       dpr;
+                    const double reach = motion.frameRate > 0 ? mediaTime + gap / motion.frameRate
+                                                              : std::numeric_limits<double>::infinity();
+                    *outside = {mediaTime, std::min(reach, motion.nextBoundary), motion.frameRate,
+                                motion.nextStart};
+                }
                 return;
+            }
         }
     }
 
@@ -186,15 +246,32 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
     }
     if (!subClip || !subClip->isEmpty()) {
         const auto& sublayers = layer.sublayers();
-        const bool stacked = std::any_of(sublayers.begin(), sublayers.end(), [&](const auto& sub) {
-            return sub->zPosition() != sublayers[0]->zPosition();
-        });
+        // Sublayers known to stay outside the clip for now are passed by
+        // without a visit: a long row has most of its items waiting there.
+        PaintCache::Sublayers* known =
+            subClip && !sublayers.empty()
+                ? &cache.sublayers(layer,
+                                   PaintCache::Placement{toWindow, *subClip, clock.slope, clock.offset})
+                : nullptr;
+        const bool stacked = known ? known->stacked : PaintCache::isStacked(layer);
+        std::vector<PaintCache::Outside>* outside = known ? &known->outside : nullptr;
+        const auto visitSublayer = [&](const Layer& sublayer, size_t index) {
+            PaintCache::Outside* known = outside ? &(*outside)[index] : nullptr;
+            if (known && known->since <= mediaTime && mediaTime < known->until) {
+                frameRate = std::max(frameRate, known->frameRate);
+                if (known->nextStart && (!nextStart || *known->nextStart < *nextStart))
+                    nextStart = known->nextStart;
+                return;
+            }
+            visit(sublayer, state, toWindow, clock, opacity, subClip, *target, known);
+        };
         if (stacked) {
+            size_t index = 0;
             for (const Layer* sublayer : layer.sublayersInPaintOrder())
-                visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+                visitSublayer(*sublayer, index++);
         } else {
-            for (const auto& sublayer : sublayers)
-                visit(*sublayer, state, toWindow, clock, opacity, subClip, *target);
+            for (size_t index = 0; index < sublayers.size(); ++index)
+                visitSublayer(*sublayers[index], index);
         }
     }
 
@@ -210,6 +287,7 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         for (const auto& item : group.mask)
             signature = mix(signature, mix(item.signature, size_t{1}));
         group.target = area;
+        group.look = signature;
         group.signature = signature;
         group.damage = damageOf(area, clip);
         out.push_back(std::move(group));
@@ -230,9 +308,10 @@ void Walk::drawOwn(const Layer& layer, const LayerState& state, const AxisTransf
         item.opacity = opacity;
         item.color = toQColor(*state.backgroundColor);
         item.cornerRadius = state.cornerRadius * std::abs(toWindow.sx);
-        item.signature =
-            mix(mix(mix(mix(size_t{1}, boundsRect), opacity), static_cast<size_t>(item.color.rgba())),
+        item.look =
+            mix(mix(mix(mix(size_t{1}, boundsRect.size()), opacity), static_cast<size_t>(item.color.rgba())),
                 item.cornerRadius);
+        item.signature = mix(item.look, boundsRect.topLeft());
         item.damage = damageOf(boundsRect, clip);
         out.push_back(std::move(item));
     }
@@ -286,8 +365,9 @@ void Walk::drawContents(const Layer& layer, const LayerState& state, const QRect
     item.clip = clip;
     item.opacity = opacity;
     item.contents = state.contents;
-    item.signature =
-        mix(mix(mix(size_t{2}, target), opacity), reinterpret_cast<size_t>(state.contents.get()));
+    item.look =
+        mix(mix(mix(size_t{2}, target.size()), opacity), reinterpret_cast<size_t>(state.contents.get()));
+    item.signature = mix(item.look, target.topLeft());
     item.damage = damageOf(target, clip);
     out.push_back(std::move(item));
 }
@@ -300,13 +380,17 @@ void Walk::drawRaster(const Layer& layer, const LayerState& state, const AxisTra
     const double sy = toWindow.sy * dpr;
     PaintCache::Raster& entry = cache.raster(&layer);
     const bool isShape = state.kind == LayerKind::shape;
+    // A layer that did not change since and has no animations shows its model,
+    // which the raster was made from.
+    const bool unchanged = entry.revision == layer.revision() && !layer.hasAnimations();
     const bool same =
         entry.scaleX == sx && entry.scaleY == sy && entry.state.kind == state.kind &&
-        (isShape
-             ? entry.state.path == state.path && entry.state.fillColor == state.fillColor &&
-                   entry.state.strokeColor == state.strokeColor && entry.state.lineWidth == state.lineWidth
-             : entry.state.colors == state.colors && entry.state.startPoint == state.startPoint &&
-                   entry.state.endPoint == state.endPoint && entry.state.bounds == state.bounds);
+        (unchanged ||
+         (isShape
+              ? entry.state.path == state.path && entry.state.fillColor == state.fillColor &&
+                    entry.state.strokeColor == state.strokeColor && entry.state.lineWidth == state.lineWidth
+              : entry.state.colors == state.colors && entry.state.startPoint == state.startPoint &&
+                    entry.state.endPoint == state.endPoint && entry.state.bounds == state.bounds));
     if (!same || entry.image.isNull()) {
         const AxisTransform scaleOnly{sx, sy, 0, 0};
         entry.state = state;
@@ -375,7 +459,8 @@ void Walk::drawRaster(const Layer& layer, const LayerState& state, const AxisTra
     item.clip = clip;
     item.opacity = opacity;
     item.raster = entry.image;
-    item.signature = mix(mix(mix(size_t{3}, target), opacity), static_cast<size_t>(entry.image.cacheKey()));
+    item.look = mix(mix(mix(size_t{3}, target.size()), opacity), static_cast<size_t>(entry.image.cacheKey()));
+    item.signature = mix(item.look, target.topLeft());
     item.damage = damageOf(target, clip);
     out.push_back(std::move(item));
 }
@@ -451,7 +536,76 @@ void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr) {
 
 } // namespace
 
+QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio,
+                              bool opaque) {
+    if (item.kind != DisplayItem::Kind::image)
+        return {};
+    const QImage image = item.contents ? wrapImage(*item.contents) : item.raster;
+    const QPointF corner = item.target.topLeft() * devicePixelRatio;
+    const QSizeF pixels = item.target.size() * devicePixelRatio;
+    if (image.isNull() || image.depth() != 32 || !isWhole(corner.x()) || !isWhole(corner.y()) ||
+        std::abs(pixels.width() - image.width()) > 1e-6 || std::abs(pixels.height() - image.height()) > 1e-6)
+        return {};
+    const QPoint origin(static_cast<int>(std::round(corner.x())), static_cast<int>(std::round(corner.y())));
+    for (const Uniform& known : m_uniform)
+        if (known.origin == origin && known.area == area &&
+            (item.contents ? known.contents == item.contents
+                           : !known.contents && known.raster.cacheKey() == item.raster.cacheKey()))
+            return opaque && qAlpha(known.colour) != 255 ? QRect() : known.uniform;
+
+    QRect uniform;
+    uint32_t colour = 0;
+    const QRect within = QRect(origin, image.size()).intersected(area);
+    if (!within.isEmpty()) {
+        const auto pixel = [&](int x, int y) {
+            return reinterpret_cast<const uint32_t*>(image.constScanLine(y - origin.y()))[x - origin.x()];
+        };
+        colour = pixel(within.center().x(), within.top());
+        const auto columnIsUniform = [&](int x) {
+            for (int y = within.top(); y <= within.bottom(); ++y)
+                if (pixel(x, y) != colour)
+                    return false;
+            return true;
+        };
+        int left = within.center().x();
+        int right = left;
+        if (columnIsUniform(left)) {
+            while (left > within.left() && columnIsUniform(left - 1))
+                --left;
+            while (right < within.right() && columnIsUniform(right + 1))
+                ++right;
+            uniform = QRect(QPoint(left, within.top()), QPoint(right, within.bottom()));
+        }
+    }
+    // A few answers cover the images under a strip; the oldest goes first.
+    constexpr size_t rememberedAnswers = 8;
+    if (m_uniform.size() >= rememberedAnswers)
+        m_uniform.erase(m_uniform.begin());
+    m_uniform.push_back(
+        Uniform{item.contents, item.contents ? QImage() : item.raster, origin, area, uniform});
+    return uniform;
+}
+
+bool PaintCache::isStacked(const Layer& layer) {
+    const auto& sublayers = layer.sublayers();
+    return std::any_of(sublayers.begin(), sublayers.end(),
+                       [&](const auto& sub) { return sub->zPosition() != sublayers[0]->zPosition(); });
+}
+
+PaintCache::Sublayers& PaintCache::sublayers(const Layer& parent, const Placement& placement) {
+    Sublayers& entry = m_sublayers[&parent];
+    if (entry.subtreeRevision != parent.subtreeRevision() || entry.placement != placement) {
+        entry.subtreeRevision = parent.subtreeRevision();
+        entry.placement = placement;
+        entry.stacked = isStacked(parent);
+        entry.outside.assign(parent.sublayers().size(), Outside{});
+    }
+    entry.frame = m_frame;
+    return entry;
+}
+
 void PaintCache::dropUnused() {
+    std::erase_if(m_sublayers, [&](const auto& pair) { return pair.second.frame != m_frame; });
     std::erase_if(m_rasters, [&](const auto& pair) { return pair.second.frame != m_frame; });
     std::erase_if(m_extents, [&](const auto& pair) { return pair.second.frame != m_frame; });
 }
@@ -492,72 +646,103 @@ DisplayList DisplayList::build(const Layer& root, double mediaTime, QSizeF size,
     Walk walk{mediaTime, devicePixelRatio, cache, 0, std::nullopt};
     DisplayList list;
     list.m_size = size;
+    list.m_dpr = devicePixelRatio;
+    list.m_items.reserve(cache.itemCount());
     // The root's space has y up from the window's bottom edge.
     const AxisTransform windowFlip{1, -1, 0, size.height()};
     walk.visit(root, nullptr, windowFlip, Walk::Clock{}, 1, QRectF(QPointF(0, 0), size), list.m_items);
     cache.dropUnused();
+    cache.setItemCount(list.m_items.size());
     list.m_frameRate = walk.frameRate;
     list.m_nextStart = walk.nextStart;
     return list;
+}
+
+namespace {
+
+// Pairs the items of two lists by layer and part: `pair(before, index)` for
+// each item of `now` in order (`before` null for an item that is new), then
+// `gone(item)` for each item of `previous` that `now` lacks. Returns whether
+// the paired items changed their stacking order.
+template <typename Pair, typename Gone>
+bool pairItems(const std::vector<DisplayItem>& previous, const std::vector<DisplayItem>& now, Pair pair,
+               Gone gone) {
+    const auto sameKey = [](const DisplayItem& a, const DisplayItem& b) {
+        return a.layer == b.layer && a.part == b.part;
+    };
+    if (previous.size() == now.size() && std::equal(now.begin(), now.end(), previous.begin(), sameKey)) {
+        // The usual frame: the same things in the same order, some of them moved.
+        for (size_t i = 0; i < now.size(); ++i)
+            pair(&previous[i], i);
+        return false;
+    }
+    struct Key {
+        const Layer* layer;
+        int part;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return mix(std::hash<const void*>{}(k.layer), size_t(k.part));
+        }
+    };
+    std::unordered_map<Key, size_t, KeyHash> before;
+    before.reserve(previous.size());
+    for (size_t i = 0; i < previous.size(); ++i)
+        before.emplace(Key{previous[i].layer, previous[i].part}, i);
+    size_t lastIndex = 0;
+    bool reordered = false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto found = before.find(Key{now[i].layer, now[i].part});
+        if (found == before.end()) {
+            pair(nullptr, i);
+            continue;
+        }
+        const size_t index = found->second;
+        reordered = reordered || index < lastIndex;
+        lastIndex = index;
+        pair(&previous[index], i);
+        before.erase(found);
+    }
+    for (const auto& [key, index] : before)
+        gone(previous[index]);
+    return reordered;
+}
+
+} // namespace
+
+QRect DisplayList::devicePixels(const QRectF& area) const {
+    if (area.isEmpty())
+        return {};
+    return QRectF(area.topLeft() * m_dpr, area.size() * m_dpr).toAlignedRect();
+}
+
+QRect DisplayList::logicalPixels(const QRect& area) const {
+    return QRectF(QPointF(area.topLeft()) / m_dpr, QSizeF(area.size()) / m_dpr).toAlignedRect();
 }
 
 QRegion DisplayList::damageSince(const DisplayList& previous) const {
     if (previous.m_size != m_size)
         return QRegion(QRectF(QPointF(0, 0), m_size).toAlignedRect());
     std::vector<QRect> rects;
-    const auto changed = [&](const DisplayItem& before, const DisplayItem& now) {
-        if (before.signature != now.signature || before.damage != now.damage) {
-            rects.push_back(before.damage);
-            rects.push_back(now.damage);
-        }
-    };
-    const auto sameKey = [](const DisplayItem& a, const DisplayItem& b) {
-        return a.layer == b.layer && a.part == b.part;
-    };
-    const bool sameOrder = previous.m_items.size() == m_items.size() &&
-                           std::equal(m_items.begin(), m_items.end(), previous.m_items.begin(), sameKey);
-    if (sameOrder) {
-        // The usual frame: the same things in the same order, some of them moved.
-        for (size_t i = 0; i < m_items.size(); ++i)
-            changed(previous.m_items[i], m_items[i]);
-    } else {
-        struct Key {
-            const Layer* layer;
-            int part;
-            bool operator==(const Key&) const = default;
-        };
-        struct KeyHash {
-            size_t operator()(const Key& k) const {
-                return mix(std::hash<const void*>{}(k.layer), size_t(k.part));
+    const bool reordered = pairItems(
+        previous.m_items, m_items,
+        [&](const DisplayItem* before, size_t index) {
+            const DisplayItem& now = m_items[index];
+            if (!before) {
+                rects.push_back(now.damage);
+            } else if (before->signature != now.signature || before->damage != now.damage) {
+                rects.push_back(before->damage);
+                rects.push_back(now.damage);
             }
-        };
-        std::unordered_map<Key, size_t, KeyHash> before;
-        before.reserve(previous.m_items.size());
-        for (size_t i = 0; i < previous.m_items.size(); ++i)
-            before.emplace(Key{previous.m_items[i].layer, previous.m_items[i].part}, i);
-        size_t lastIndex = 0;
-        bool reordered = false;
-        for (const auto& item : m_items) {
-            const auto found = before.find(Key{item.layer, item.part});
-            if (found == before.end()) {
-                rects.push_back(item.damage);
-                continue;
-            }
-            const size_t index = found->second;
-            reordered = reordered || index < lastIndex;
-            lastIndex = index;
-            changed(previous.m_items[index], item);
-            before.erase(found);
-        }
-        for (const auto& [key, index] : before)
-            rects.push_back(previous.m_items[index].damage);
-        if (reordered) {
-            // A change of stacking order: repaint everything either list covers.
-            for (const auto& item : m_items)
-                rects.push_back(item.damage);
-            for (const auto& item : previous.m_items)
-                rects.push_back(item.damage);
-        }
+        },
+        [&](const DisplayItem& gone) { rects.push_back(gone.damage); });
+    if (reordered) {
+        // A change of stacking order: repaint everything either list covers.
+        for (const auto& item : m_items)
+            rects.push_back(item.damage);
+        for (const auto& item : previous.m_items)
+            rects.push_back(item.damage);
     }
     std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
     QRegion damage;
@@ -572,6 +757,95 @@ QRegion DisplayList::damageSince(const DisplayList& previous) const {
     for (const QRect& r : rects)
         damage += r;
     return damage;
+}
+
+std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& previous,
+                                                            PaintCache& cache) const {
+    if (previous.m_size != m_size || previous.m_dpr != m_dpr)
+        return std::nullopt;
+    // What became of each item: it stayed as it was, slid with the others, or
+    // changed (new ones too).
+    enum class Fate : uint8_t { still, slid, changed };
+    std::vector<Fate> fates(m_items.size(), Fate::changed);
+    // Device areas where the previous frame showed something that is not there now.
+    std::vector<QRect> stale;
+    std::optional<QPoint> delta;
+    std::optional<QRectF> clip;
+    const bool reordered = pairItems(
+        previous.m_items, m_items,
+        [&](const DisplayItem* before, size_t index) {
+            const DisplayItem& now = m_items[index];
+            if (!before)
+                return;
+            if (before->signature == now.signature && before->damage == now.damage) {
+                fates[index] = Fate::still;
+                return;
+            }
+            stale.push_back(devicePixels(before->damage));
+            if (now.kind == DisplayItem::Kind::group || before->look != now.look ||
+                before->clip != now.clip || before->target.size() != now.target.size())
+                return;
+            // Only content on the pixel grid shows the same pixels one pixel on.
+            const QPointF shift = (now.target.topLeft() - before->target.topLeft()) * m_dpr;
+            if (!isWhole(shift.x()) || !isWhole(shift.y()) || !isWhole(now.target.x() * m_dpr) ||
+                !isWhole(now.target.y() * m_dpr))
+                return;
+            const QPoint whole(static_cast<int>(std::round(shift.x())),
+                               static_cast<int>(std::round(shift.y())));
+            if (whole.isNull())
+                return;
+            if (!delta) {
+                delta = whole;
+                clip = now.clip;
+            }
+            if (whole != *delta || now.clip != *clip)
+                return;
+            stale.pop_back();
+            fates[index] = Fate::slid;
+        },
+        [&](const DisplayItem& gone) { stale.push_back(devicePixels(gone.damage)); });
+    if (!delta || reordered)
+        return std::nullopt;
+
+    const QRect window = innerDevicePixels(QRectF(QPointF(0, 0), m_size), m_dpr);
+    const QRect area = clip ? innerDevicePixels(*clip, m_dpr).intersected(window) : window;
+    QRegion reusable(area.intersected(area.translated(*delta)));
+    const auto firstSlid =
+        static_cast<size_t>(std::find(fates.begin(), fates.end(), Fate::slid) - fates.begin());
+    for (size_t i = 0; i < m_items.size() && !reusable.isEmpty(); ++i) {
+        if (fates[i] == Fate::slid)
+            continue;
+        const DisplayItem& item = m_items[i];
+        const QRect covered = devicePixels(item.damage);
+        if (!covered.intersects(area))
+            continue;
+        // Where the item shows, now or delta before, the old pixels do not do;
+        // except where it stays beneath the slide in one colour.
+        QRegion blocked = QRegion(covered) + covered.translated(*delta);
+        // Beneath the slide a still item of one colour shows the same wherever
+        // the slide is; over it, one that covers it in an opaque colour.
+        const bool beneath = i < firstSlid;
+        if (fates[i] == Fate::still && (beneath || item.opacity >= 1)) {
+            QRect uniform;
+            if (item.kind == DisplayItem::Kind::fill && (beneath || item.color.alpha() == 255)) {
+                const double radius = item.cornerRadius;
+                uniform = innerDevicePixels(item.target.adjusted(radius, 0, -radius, 0), m_dpr);
+                if (item.clip)
+                    uniform &= innerDevicePixels(*item.clip, m_dpr);
+            } else if (item.kind == DisplayItem::Kind::image) {
+                const QRect visible =
+                    item.clip ? area.intersected(innerDevicePixels(*item.clip, m_dpr)) : area;
+                uniform = cache.uniformArea(item, visible, m_dpr, !beneath);
+            }
+            blocked -= uniform.intersected(uniform.translated(*delta));
+        }
+        reusable -= blocked;
+    }
+    for (const QRect& rect : stale)
+        reusable -= QRegion(rect) + rect.translated(*delta);
+    if (reusable.isEmpty())
+        return std::nullopt;
+    return Scroll{*delta, area, reusable};
 }
 
 void DisplayList::paint(QPainter& painter, const QRegion& region) const {

@@ -26,6 +26,10 @@ void TimelineDriver::release() {
     }
 }
 
+bool TimelineDriver::isArmed() {
+    return driver && driver->m_timer.isActive();
+}
+
 TimelineDriver::TimelineDriver() {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);

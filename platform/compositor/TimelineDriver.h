@@ -16,6 +16,8 @@ class TimelineDriver : public QObject {
 public:
     static void acquire();
     static void release();
+    // Whether a report is due: its timer is armed.
+    static bool isArmed();
 
 private:
     TimelineDriver();

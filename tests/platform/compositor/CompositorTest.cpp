@@ -314,5 +314,145 @@ TEST_F(CompositorTest, MovingShapesReuseTheirRaster) {
     EXPECT_NE(rasterOf(5.5).first, first.first);
 }
 
+TEST_F(CompositorTest, SublayersPassedByWhileOutsideTheClipComeBackInTime) {
+    // A strip whose items wait beyond its right edge and slide in at their own
+    // speeds, one jumping in when its animation begins, one jumping out.
+    auto strip = addLayer({0, 0, 100, 20}, std::nullopt);
+    strip->setMasksToBounds(true);
+    const auto item = [&](double x) {
+        auto layer = addLayer({x, 0, 20, 20}, std::nullopt, strip);
+        addLayer({0, 0, 10, 10}, Color::white(), layer);
+        return layer;
+    };
+    for (int i = 0; i < 6; ++i) {
+        BasicAnimation slide("position.x", 130.0 + i * 40, -20.0, 4 + i);
+        slide.fillMode = FillMode::both;
+        slide.removedOnCompletion = false;
+        item(0)->addAnimation(slide, "slide");
+    }
+    BasicAnimation jumpIn("position.x", 50.0, 40.0, 1);
+    jumpIn.beginTime = 3;
+    jumpIn.removedOnCompletion = false;
+    item(400)->addAnimation(jumpIn, "slide");
+    BasicAnimation jumpOut("position.x", 500.0, 510.0, 1);
+    jumpOut.beginTime = 2;
+    jumpOut.removedOnCompletion = false;
+    item(50)->addAnimation(jumpOut, "slide");
+
+    PaintCache kept;
+    const auto drawn = [&](PaintCache& cache, double time) {
+        std::vector<std::pair<const Layer*, QRectF>> items;
+        const DisplayList list = DisplayList::build(*root(), time, QSizeF(200, 100), 1, cache);
+        for (const auto& shown : list.items())
+            items.emplace_back(shown.layer, shown.target);
+        return items;
+    };
+    for (int step = 0; step <= 80; ++step) {
+        const double time = step * 0.1;
+        SCOPED_TRACE(time);
+        if (step == 50) // the strip's clock halves: what was known no longer holds
+            Transaction::withoutActions([&] {
+                strip->setTimeOffset(strip->localTime(time));
+                strip->setBeginTime(time);
+                strip->setSpeed(0.5f);
+            });
+        PaintCache fresh;
+        EXPECT_EQ(drawn(kept, time), drawn(fresh, time));
+    }
+}
+
+TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
+    PaintCache cache;
+    // A strip over a plain background, with an item moving 2 points a frame
+    // under a fade at its right end; a still picture beside the strip.
+    auto background = addLayer({0, 0, 200, 100}, Color{0, 0, 0.5, 1});
+    auto strip = addLayer({20, 10, 100, 20}, std::nullopt);
+    strip->setMasksToBounds(true);
+    auto moving = addLayer({50, 0, 30, 20}, Color{1, 0, 0, 1}, strip);
+    auto fade = addLayer({110, 10, 10, 20}, Color{1, 1, 1, 0.5});
+    auto picture = addLayer({150, 10, 8, 8}, std::nullopt);
+    picture->setContents(solidImage(8, 8, Image::argb(255, 0, 255, 0)));
+    const auto at = [&](double x, qreal dpr) {
+        Transaction::withoutActions([&] { moving->setPosition({x, 10}); });
+        return DisplayList::build(*root(), 0, QSizeF(200, 100), dpr, cache);
+    };
+    // y down: the strip covers rows 70 … 89, columns 20 … 119.
+    const QRect clip(20, 70, 100, 20);
+    {
+        SCOPED_TRACE("two points left");
+        const DisplayList before = at(65, 1);
+        const auto scroll = at(63, 1).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        EXPECT_EQ(scroll->delta, QPoint(-2, 0));
+        EXPECT_EQ(scroll->clip, clip);
+        // Not where the moved strip's right end has no pixels to move in, nor
+        // under the fade (110 … 119, one pixel of margin) or two pixels right of it.
+        EXPECT_EQ(scroll->area, QRegion(QRect(20, 70, 87, 20)));
+    }
+    {
+        SCOPED_TRACE("at scale 2, device pixels");
+        const DisplayList before = at(65, 2);
+        const auto scroll = at(64, 2).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        EXPECT_EQ(scroll->delta, QPoint(-2, 0));
+        EXPECT_EQ(scroll->clip, QRect(40, 140, 200, 40));
+    }
+    {
+        SCOPED_TRACE("half a pixel does not move pixels");
+        const DisplayList before = at(65, 1);
+        EXPECT_FALSE(at(64.5, 1).scrollSince(before, cache).has_value());
+    }
+    {
+        SCOPED_TRACE("nothing moved");
+        const DisplayList before = at(65, 1);
+        EXPECT_FALSE(at(65, 1).scrollSince(before, cache).has_value());
+    }
+    {
+        SCOPED_TRACE("under a picture that is not of one colour");
+        auto stripes = std::make_shared<Image>(100, 20, true, Image::argb(255, 0, 0, 128));
+        for (int y = 0; y < 20; ++y)
+            stripes->mutableData()[y * 100 + 30] = Image::argb(255, 255, 255, 255); // column 50
+        background->setContents(stripes);
+        background->setBackgroundColor(std::nullopt);
+        Transaction::withoutActions([&] { background->setFrame({20, 10, 100, 20}); });
+        const DisplayList before = at(65, 1);
+        const auto scroll = at(63, 1).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        // Only the run of one colour around the middle, columns 51 … 119, less
+        // what it lacks two pixels on and the fade.
+        EXPECT_EQ(scroll->area, QRegion(QRect(51, 70, 56, 20)));
+    }
+    {
+        SCOPED_TRACE("under an opaque cover and a translucent one");
+        auto cover = ShapeLayer::make();
+        Transaction::withoutActions([&] {
+            cover->setFrame({70, 5, 20, 30});
+            cover->setPath(Path::rect({0, 0, 20, 30}));
+            cover->setFillColor(Color{0, 0, 0, 1});
+            root()->addSublayer(cover);
+        });
+        const DisplayList before = at(65, 1);
+        const auto scroll = at(63, 1).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        // It covers columns 68 … 91 (its raster has a clear pixel at each side,
+        // the margin one more) and is opaque in 70 … 89: there the pixels that
+        // move stay black; only the two pixels it lacks at 88 and 89 are lost.
+        EXPECT_EQ(scroll->area, QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 4, 20) - QRect(88, 70, 4, 20));
+        cover->setFillColor(Color{0, 0, 0, 0.5});
+        const DisplayList translucent = at(65, 1);
+        EXPECT_EQ(at(63, 1).scrollSince(translucent, cache)->area,
+                  QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 26, 20));
+        cover->removeFromSuperlayer();
+    }
+    {
+        SCOPED_TRACE("the picture beside the strip changes as well");
+        const DisplayList before = at(65, 1);
+        picture->setContents(solidImage(8, 8, Image::argb(255, 255, 0, 0)));
+        const auto scroll = at(63, 1).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        EXPECT_EQ(scroll->area, QRegion(QRect(51, 70, 56, 20)));
+    }
+}
+
 } // namespace
 } // namespace corvane
