@@ -5,6 +5,7 @@
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/Transaction.h"
 #include "tests/support/ManualMediaClock.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
 
 #include <QCoreApplication>
@@ -206,15 +207,21 @@ TEST_F(CompositorTest, FramesRepaintOnlyWhatMovedAndStopWhenNothingRuns) {
 
 TEST_F(CompositorTest, RunningAFrameRepaintsTheDamagedRectOnly) {
     // Paints arrive through the event loop, later on a loaded machine.
+    const auto paintCount = [&] {
+        return window->compositor().paintCount();
+    };
     const auto paintsReach = [&](uint64_t count) {
-        for (int turn = 0; turn < 500 && window->compositor().paintCount() < count; ++turn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return window->compositor().paintCount() >= count;
+        return testing::runEventsUntil([&] { return paintCount() >= count; });
     };
     auto layer = addLayer({10, 10, 10, 10}, Color::white());
     ASSERT_TRUE(paintsReach(1)); // the first full paint
     window->compositor().runFrame();
-    QCoreApplication::processEvents();
+    // The window's first exposures may come late too, each a full paint: wait
+    // until none has come for a while.
+    for (uint64_t before = 0; before != paintCount();) {
+        before = paintCount();
+        testing::runEventsFor(100);
+    }
     const auto paints = window->compositor().paintCount();
 
     Transaction::withoutActions([&] { layer->setPosition({40, 15}); });
