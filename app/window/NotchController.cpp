@@ -368,7 +368,7 @@ void NotchController::observeSettings() {
             if (demoMode == controller.m_appliedDemoMode)
                 return;
             controller.m_appliedDemoMode = demoMode;
-            controller.m_feed->setMode(controller.m_settings->refreshMode());
+            controller.m_feed->setMode(controller.refreshMode());
             controller.syncPreferences();
             controller.replan();
             controller.configureTickers();
@@ -377,7 +377,7 @@ void NotchController::observeSettings() {
                 controller.present(true);
         });
     observeGroup({Key::refreshMode}, [](NotchController& controller) {
-        controller.m_feed->setMode(controller.m_settings->refreshMode());
+        controller.m_feed->setMode(controller.refreshMode());
         controller.refreshSettingsModel();
     });
     observeGroup(
@@ -385,7 +385,7 @@ void NotchController::observeSettings() {
         [](NotchController& controller) {
             controller.m_hover.expandsOnHover = controller.m_settings->expandOnHover();
             controller.syncPreferences();
-            if (FollowList::forProviders(controller.m_settings->follows()) != controller.m_appliedFollows)
+            if (FollowList::forProviders(controller.follows()) != controller.m_appliedFollows)
                 controller.updateFeed();
         });
     syncPreferences();
@@ -431,7 +431,7 @@ void NotchController::updateFeed() {
         .demo = false,
         .showSports = m_settings->showSports(),
         .showMarkets = m_settings->showMarkets(),
-        .follows = FollowList::forProviders(m_settings->follows()),
+        .follows = FollowList::forProviders(follows()),
         .watchlist = m_settings->watchlist(),
         .scores = m_scoresReader,
         .upstoxToken = std::string("preview"),
@@ -444,7 +444,7 @@ void NotchController::updateFeed() {
     std::set<SourceID> identifiers;
     for (const LiveSourcePtr& source : preview.sources)
         identifiers.insert(source->id());
-    m_feed->preview(std::move(identifiers), m_settings->refreshMode());
+    m_feed->preview(std::move(identifiers), refreshMode());
 
     m_secretsWait = m_platform->timers().oneShot(secretsWait, 0, [self = weakSelf()] {
         NotchController* controller = alive(self);
@@ -462,7 +462,7 @@ void NotchController::configureFeed() {
     const bool demo = m_settings->demoMode();
     const bool showSports = m_settings->showSports();
     const bool showMarkets = m_settings->showMarkets();
-    std::vector<Follow> follows = FollowList::forProviders(m_settings->follows());
+    std::vector<Follow> forProviders = FollowList::forProviders(follows());
     // Made once and kept, so its snapshot, download and hold-off outlive configurations.
     if (!m_scoresReader)
         m_scoresReader = std::make_shared<ApifyProvider>(transport, m_now);
@@ -472,7 +472,7 @@ void NotchController::configureFeed() {
         .demo = demo,
         .showSports = showSports,
         .showMarkets = showMarkets,
-        .follows = follows,
+        .follows = forProviders,
         .watchlist = m_settings->watchlist(),
         .scores = m_scoresReader,
         .upstoxToken = m_secrets->upstoxToken(),
@@ -481,14 +481,14 @@ void NotchController::configureFeed() {
         .now = now,
         .clock = m_now,
     });
-    m_appliedFollows = std::move(follows);
+    m_appliedFollows = std::move(forProviders);
     m_currentSources = result.sources;
     m_sourceInfos = result.infos();
     m_needsNetwork = !demo;
 
     m_feed->configure({
         .sources = result.sources,
-        .mode = m_settings->refreshMode(),
+        .mode = refreshMode(),
         .needsNetwork = !demo,
         .lowPower = m_lifecycle->isLowPower(),
     });
@@ -609,7 +609,7 @@ void NotchController::syncPreferences() {
     m_feed->setPreferences({
         .favourites = std::set<std::string>(favourites.begin(), favourites.end()),
         .hiddenUntil = std::move(hidden),
-        .follows = m_settings->follows(),
+        .follows = follows(),
     });
     std::set<ChangeKind> muted;
     for (const std::string& kind : m_settings->mutedPulseKinds())
@@ -625,7 +625,7 @@ void NotchController::refreshSettingsModel() {
     model.attributionLines = PanelModel::attributionLines(status);
 
     model.pinnedTitle.reset();
-    if (const std::optional<std::string>& pin = m_settings->pinnedItemID()) {
+    if (const std::optional<std::string>& pin = pinnedItemID()) {
         const auto pinned =
             std::find_if(m_latestItems.begin(), m_latestItems.end(),
                          [&](const TickerItem& item) { return RowPlan::matches(item.id, *pin); });
@@ -633,7 +633,7 @@ void NotchController::refreshSettingsModel() {
             model.pinnedTitle = pinned->text.label;
     }
 
-    const RefreshMode mode = m_settings->refreshMode();
+    const RefreshMode mode = refreshMode();
     model.quotaLines.clear();
     for (const LiveSourcePtr& source : m_currentSources) {
         const std::optional<int64_t> perDay = source->rateLimit().perDay;
@@ -659,7 +659,7 @@ PanelStatus NotchController::panelStatus() const {
         .isOffline = m_needsNetwork && m_lifecycle->reasons().contains(PauseReasons::offline),
         .isLowPower = m_lifecycle->isLowPower(),
         .isTickerPaused = m_isTickerPaused,
-        .mode = m_settings->refreshMode(),
+        .mode = refreshMode(),
         .needsOpenF1Account = needsOpenF1Account,
         .scoresFeed = m_scoresFeed,
     };
@@ -668,9 +668,9 @@ PanelStatus NotchController::panelStatus() const {
 // MARK: - Lanes
 
 void NotchController::replan() {
-    RowPlan plan = RowPlan::make(m_latestItems, m_settings->threadLayout(), m_settings->leftLane(),
-                                 m_settings->rightLane(), m_settings->pinnedItemID(),
-                                 m_settings->pinnedSide(), m_settings->tickerMode());
+    RowPlan plan =
+        RowPlan::make(m_latestItems, threadLayout(), m_settings->leftLane(), m_settings->rightLane(),
+                      pinnedItemID(), m_settings->pinnedSide(), tickerMode());
     const bool rearranged = plan.arrangement != m_plan.arrangement;
     m_plan = std::move(plan);
     if (!rearranged)
@@ -683,17 +683,17 @@ void NotchController::replan() {
 void NotchController::configureTickers() {
     if (!m_layout)
         return;
-    const LaneConfigurations lanes = LaneConfigurations::make(
-        *m_layout, m_style,
-        {
-            .placement = m_settings->placement(),
-            .mode = m_settings->tickerMode(),
-            .scrollSpeed = m_settings->scrollSpeed(),
-            .pageInterval = m_settings->pageInterval(),
-            .isLowPower = m_lifecycle->isLowPower(),
-            .resolvedPin = RowPlan::resolve(m_settings->pinnedItemID(), m_latestItems),
-            .arrangement = m_plan.arrangement,
-        });
+    const LaneConfigurations lanes =
+        LaneConfigurations::make(*m_layout, m_style,
+                                 {
+                                     .placement = m_settings->placement(),
+                                     .mode = tickerMode(),
+                                     .scrollSpeed = m_settings->scrollSpeed(),
+                                     .pageInterval = m_settings->pageInterval(),
+                                     .isLowPower = m_lifecycle->isLowPower(),
+                                     .resolvedPin = RowPlan::resolve(pinnedItemID(), m_latestItems),
+                                     .arrangement = m_plan.arrangement,
+                                 });
     m_stripTicker->configure(lanes.strip);
     if (lanes.band)
         m_bandTicker->configure(*lanes.band);

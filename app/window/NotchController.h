@@ -140,6 +140,12 @@ public:
 
     // The components.
     AppSettings& settings() const { return *m_settings; }
+    // The settings the window's parts read most, as stored now.
+    TickerMode tickerMode() const { return m_settings->tickerMode(); }
+    ThreadLayout threadLayout() const { return m_settings->threadLayout(); }
+    const std::optional<std::string>& pinnedItemID() const { return m_settings->pinnedItemID(); }
+    RefreshMode refreshMode() const { return m_settings->refreshMode(); }
+    const std::vector<Follow>& follows() const { return m_settings->follows(); }
     NotchPanel& panel() const { return *m_panel; }
     NotchView& notchView() const { return *m_notchView; }
     TickerRenderer& bandTicker() const { return *m_bandTicker; }
