@@ -1,5 +1,6 @@
 #include "app/window/LaneConfigurations.h"
 
+#include "tests/app/window/LaptopLayout.h"
 #include "tests/support/LayerPrinting.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,7 @@ using Alignment = PagerRenderer::Alignment;
 using Configuration = TickerRenderer::Configuration;
 using Layout = Configuration::Layout;
 
-// The laptop panel's layout: a 212 pt notch row, resting wings of 150, scale 2.
-NotchLayout laptopLayout() {
-    NotchLayout layout;
-    layout.frame = Rect(0, 550, 1512, 432);
-    layout.anchor = Rect(650, 400, 212, 32);
-    layout.bounds = Rect(0, 0, 1512, 432);
-    layout.scale = 2;
-    layout.resting = {150, 150, 380, 0};
-    layout.peek = {0, 0, 380, 22};
-    return layout;
-}
+using windowtest::laptopLayout;
 
 // Its lanes (see NotchLanesTest).
 const Rect stripRect(576, 378, 360, 22);

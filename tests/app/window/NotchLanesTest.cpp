@@ -1,5 +1,6 @@
 #include "app/window/NotchLanes.h"
 
+#include "tests/app/window/LaptopLayout.h"
 #include "tests/support/LayerPrinting.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +8,7 @@
 namespace corvane {
 namespace {
 
-// The laptop panel's layout: a 212 pt notch row, resting wings of 150.
-NotchLayout laptopLayout() {
-    NotchLayout layout;
-    layout.frame = Rect(0, 550, 1512, 432);
-    layout.anchor = Rect(650, 400, 212, 32);
-    layout.bounds = Rect(0, 0, 1512, 432);
-    layout.scale = 2;
-    layout.resting = {150, 150, 380, 0};
-    layout.peek = {0, 0, 380, 22};
-    return layout;
-}
+using windowtest::laptopLayout;
 
 TEST(NotchLanesTest, LanesOfTheLaptopLayout) {
     const NotchLanes lanes = NotchLanes::of(laptopLayout(), ShapeStyle{});
