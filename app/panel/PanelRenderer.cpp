@@ -1,7 +1,7 @@
 #include "app/panel/PanelRenderer.h"
 
-#include "platform/layers/BasicAnimation.h"
 #include "platform/layers/Transaction.h"
+#include "platform/layers/Visibility.h"
 
 namespace corvane {
 
@@ -14,15 +14,7 @@ PanelRenderer::PanelRenderer()
 }
 
 void PanelRenderer::setVisible(bool visible, bool animated) {
-    const double target = visible ? 1 : 0;
-    if (m_layer->opacity() == target)
-        return;
-    if (animated) {
-        BasicAnimation fade("opacity", m_layer->presentation().opacity, target, visibilityDuration);
-        fade.timingFunction = TimingFunction::easeInEaseOut();
-        m_layer->addAnimation(fade, "visibility");
-    }
-    Transaction::withoutActions([&] { m_layer->setOpacity(target); });
+    corvane::setVisible(*m_layer, visible, animated, visibilityDuration);
 }
 
 void PanelRenderer::scroll(double) {}

@@ -4,13 +4,13 @@
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/MediaClock.h"
 #include "platform/layers/Transaction.h"
+#include "platform/layers/Visibility.h"
 
 namespace corvane {
 
 namespace {
 
 const std::string fadeKey = "fade";
-const std::string visibilityKey = "visibility";
 
 std::shared_ptr<RenderCache> makeCache(const TextRasterizer& text, double scale, double height) {
     return std::make_shared<RenderCache>(scale, height, text);
@@ -278,17 +278,7 @@ void TickerRenderer::applyPause() {
 }
 
 void TickerRenderer::setVisible(bool visible, bool animated) {
-    const double target = visible ? 1 : 0;
-    if (m_layer->opacity() == target)
-        return;
-    if (animated) {
-        BasicAnimation fade("opacity", m_layer->presentation().opacity, target, visibilityDuration);
-        fade.timingFunction = TimingFunction::easeInEaseOut();
-        m_layer->addAnimation(fade, visibilityKey);
-    } else {
-        m_layer->removeAnimation(visibilityKey);
-    }
-    Transaction::withoutActions([&] { m_layer->setOpacity(target); });
+    corvane::setVisible(*m_layer, visible, animated, visibilityDuration);
 }
 
 std::optional<std::string> TickerRenderer::itemID(Point point) const {
