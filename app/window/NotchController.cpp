@@ -1,6 +1,5 @@
 #include "app/window/NotchController.h"
 
-#include "app/feed/SourceFactory.h"
 #include "app/following/FollowList.h"
 #include "app/panel/PanelModel.h"
 #include "app/window/LaneConfigurations.h"
@@ -413,6 +412,19 @@ void NotchController::observeGroup(std::vector<AppSettings::Key> keys,
 
 // MARK: - Sources
 
+SourceFactory::Options NotchController::sourceOptions() const {
+    return {
+        .demo = m_settings->demoMode(),
+        .showSports = m_settings->showSports(),
+        .showMarkets = m_settings->showMarkets(),
+        .follows = FollowList::forProviders(follows()),
+        .watchlist = m_settings->watchlist(),
+        .scores = m_scoresReader,
+        .now = m_now(),
+        .clock = m_now,
+    };
+}
+
 void NotchController::updateFeed() {
     if (m_settings->demoMode() || m_secrets->isLoaded()) {
         m_waitingForSecrets = false;
@@ -427,20 +439,13 @@ void NotchController::updateFeed() {
 
     // Until the keyring answers, the window shows what was saved of the sources
     // the settings would run with a token, so the prices show too.
-    const SourceFactory::Result preview = SourceFactory::make({
-        .demo = false,
-        .showSports = m_settings->showSports(),
-        .showMarkets = m_settings->showMarkets(),
-        .follows = FollowList::forProviders(follows()),
-        .watchlist = m_settings->watchlist(),
-        .scores = m_scoresReader,
-        .upstoxToken = std::string("preview"),
-        .openF1Credentials = std::nullopt,
-        // The preview's providers only name themselves; they send nothing.
-        .transport = [transport = m_searchTransport] { return transport; },
-        .now = m_now(),
-        .clock = m_now,
-    });
+    SourceFactory::Options options = sourceOptions();
+    options.upstoxToken = "preview";
+    // The preview's providers only name themselves; they send nothing.
+    options.transport = [transport = m_searchTransport] {
+        return transport;
+    };
+    const SourceFactory::Result preview = SourceFactory::make(options);
     std::set<SourceID> identifiers;
     for (const LiveSourcePtr& source : preview.sources)
         identifiers.insert(source->id());
@@ -459,42 +464,31 @@ void NotchController::updateFeed() {
 void NotchController::configureFeed() {
     const std::shared_ptr<HTTPTransport> transport =
         m_platform->makeTransport(userAgent(m_platform->version()));
-    const bool demo = m_settings->demoMode();
-    const bool showSports = m_settings->showSports();
-    const bool showMarkets = m_settings->showMarkets();
-    std::vector<Follow> forProviders = FollowList::forProviders(follows());
     // Made once and kept, so its snapshot, download and hold-off outlive configurations.
     if (!m_scoresReader)
         m_scoresReader = std::make_shared<ApifyProvider>(transport, m_now);
-    const Instant now = m_now();
-
-    SourceFactory::Result result = SourceFactory::make({
-        .demo = demo,
-        .showSports = showSports,
-        .showMarkets = showMarkets,
-        .follows = forProviders,
-        .watchlist = m_settings->watchlist(),
-        .scores = m_scoresReader,
-        .upstoxToken = m_secrets->upstoxToken(),
-        .openF1Credentials = m_secrets->openF1(),
-        .transport = [transport] { return transport; },
-        .now = now,
-        .clock = m_now,
-    });
-    m_appliedFollows = std::move(forProviders);
+    SourceFactory::Options options = sourceOptions();
+    options.upstoxToken = m_secrets->upstoxToken();
+    options.openF1Credentials = m_secrets->openF1();
+    options.transport = [transport] {
+        return transport;
+    };
+    const SourceFactory::Result result = SourceFactory::make(options);
+    m_appliedFollows = options.follows;
     m_currentSources = result.sources;
     m_sourceInfos = result.infos();
-    m_needsNetwork = !demo;
+    m_needsNetwork = result.needsNetwork;
 
     m_feed->configure({
         .sources = result.sources,
         .mode = refreshMode(),
-        .needsNetwork = !demo,
+        .needsNetwork = result.needsNetwork,
         .lowPower = m_lifecycle->isLowPower(),
     });
     if (result.sources.empty()) {
         show({
-            .items = {PlaceholderItem::make(PlaceholderItem::noSources(demo, showMarkets), now)},
+            .items = {PlaceholderItem::make(PlaceholderItem::noSources(options.demo, options.showMarkets),
+                                            options.now)},
             .state = FeedPresentation::State::loaded,
             .isCached = false,
         });

@@ -5,6 +5,7 @@
 #include "app/app/AppController.h"
 #include "app/feed/Feed.h"
 #include "app/feed/LifecycleMonitor.h"
+#include "app/feed/SourceFactory.h"
 #include "app/following/FollowSearch.h"
 #include "app/onboarding/OnboardingHostingView.h"
 #include "app/onboarding/OnboardingModel.h"
@@ -176,6 +177,8 @@ private:
     // Sources, feed and updates.
     void updateFeed();
     void configureFeed();
+    // What the settings ask of the sources now, without secrets or a transport.
+    SourceFactory::Options sourceOptions() const;
     void show(const Feed::Update& update);
     void loadQuotes();
     void updatePaused();
