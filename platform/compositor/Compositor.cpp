@@ -188,13 +188,11 @@ X11Presenter* Compositor::presenter() {
 
 void Compositor::show(const Frame& frame) {
     if (X11Presenter* presenter = this->presenter()) {
-        QRegion damage;
-        for (const QRect& rect : frame.damage)
-            damage += m_list.devicePixels(rect);
-        const bool shown = presenter->present(damage, frame.scroll, m_list.devicePixelRatio(),
-                                              [this](QPainter& painter, const QRect& area) {
-                                                  paintArea(painter, QRegion(m_list.logicalPixels(area)));
-                                              });
+        const bool shown =
+            presenter->present(m_list.devicePixelRegion(frame.damage), frame.scroll,
+                               m_list.devicePixelRatio(), [this](QPainter& painter, const QRect& area) {
+                                   paintArea(painter, QRegion(m_list.logicalPixels(area)));
+                               });
         if (shown) {
             ++m_paints;
             m_lastPainted = frame.damage;
@@ -239,12 +237,8 @@ void Compositor::paint(QPainter& painter, const QRegion& region) {
     }
     ++m_paints;
     m_lastPainted = region;
-    if (m_presenter) {
-        QRegion area;
-        for (const QRect& rect : region)
-            area += m_list.devicePixels(rect);
-        m_presenter->windowPainted(area);
-    }
+    if (m_presenter)
+        m_presenter->windowPainted(m_list.devicePixelRegion(region));
     painter.save();
     painter.setClipRegion(region, Qt::IntersectClip);
     paintArea(painter, region);

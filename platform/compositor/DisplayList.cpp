@@ -717,6 +717,13 @@ QRect DisplayList::devicePixels(const QRectF& area) const {
     return QRectF(area.topLeft() * m_dpr, area.size() * m_dpr).toAlignedRect();
 }
 
+QRegion DisplayList::devicePixelRegion(const QRegion& area) const {
+    QRegion pixels;
+    for (const QRect& rect : area)
+        pixels += devicePixels(rect);
+    return pixels;
+}
+
 QRect DisplayList::logicalPixels(const QRect& area) const {
     return QRectF(QPointF(area.topLeft()) / m_dpr, QSizeF(area.size()) / m_dpr).toAlignedRect();
 }

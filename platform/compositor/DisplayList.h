@@ -187,6 +187,8 @@ public:
     // The device pixels an item of this list covers: `area` (logical) scaled and
     // rounded outwards.
     QRect devicePixels(const QRectF& area) const;
+    // The same for each rectangle of a region.
+    QRegion devicePixelRegion(const QRegion& area) const;
     // The logical pixels that cover device pixels `area`, rounded outwards.
     QRect logicalPixels(const QRect& area) const;
 
