@@ -1,3 +1,4 @@
+#include "platform/compositor/X11Presenter.h"
 #include "platform/compositor/LayerHostWindow.h"
 #include "platform/compositor/TimelineDriver.h"
 #include "platform/layers/BasicAnimation.h"
@@ -12,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -69,8 +71,9 @@ ImagePtr stripes(int width, int height, int seed) {
 
 // A window on the test's X server showing a strip as the row draws one: a
 // plain background, items of striped images sliding left at 40 points per
-// second in a clipping strip, fades over both ends of the strip and an opaque
-// cover over its middle. Time is the test's to move.
+// second in a clipping strip, each with a small dot in the gap after it (so
+// that what changes is not of one height), fades over both ends of the strip
+// and an opaque cover over its middle. Time is the test's to move.
 class X11PresenterTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -107,6 +110,10 @@ protected:
                 item->setContents(stripes(static_cast<int>(width), 20, i));
                 item->setContentsGravity(ContentsGravity::bottomLeft);
                 strip->addSublayer(item);
+                auto dot = Layer::make();
+                dot->setFrame({width + 1, 8, 4, 4});
+                dot->setBackgroundColor(Color{1, 1, 1, 0.35});
+                item->addSublayer(dot);
             });
             BasicAnimation slide("position.x", x, -width, (x + width) / pointsPerSecond);
             slide.beginTime = now;
@@ -240,6 +247,47 @@ TEST_P(X11PresenterTest, APausedStripArmsNothing) {
     EXPECT_FALSE(window->compositor().isFrameRequested());
     EXPECT_FALSE(window->compositor().isTimerArmed());
     EXPECT_FALSE(TimelineDriver::isArmed());
+}
+
+// The presenter on its own, moving pixels by three columns where the slide's
+// area holds rectangles of different heights close side by side: each must be
+// copied before a copy next to it overwrites its pixels.
+TEST(X11PresenterCopiesTest, RectanglesOfDifferentHeightsMoveAsOne) {
+    applicationOnServer();
+    testing::XScreenProbe probe(server().display());
+    QWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    window.setGeometry(0, 0, 80, 24);
+    window.show();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return window.isExposed(); }));
+    auto presenter = X11Presenter::make(window);
+    ASSERT_TRUE(presenter);
+
+    // Every column in a colour of its own; a frame shows them `offset` on.
+    const auto colourOf = [](int column) {
+        return QColor(40 + column * 7 % 200, 60 + column * 13 % 180, 90 + column * 3 % 150);
+    };
+    int offset = 0;
+    const auto paint = [&](QPainter& painter, const QRect& area) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            painter.fillRect(QRect(x, area.top(), 1, area.height()), colourOf(x + offset));
+    };
+    const QRect all(0, 0, 80, 24);
+    DisplayList::Scroll slide{{-3, 0}, all, QRegion(all)};
+    ASSERT_TRUE(presenter->present(QRegion(all), slide, 1, paint)); // fills the server's copy
+    offset = 3;
+    slide.area = QRegion(QRect(0, 0, 50, 24)) + QRect(52, 8, 10, 7);
+    ASSERT_TRUE(presenter->present(QRegion(all), slide, 1, paint));
+    EXPECT_EQ(presenter->scrollCount(), 1u);
+
+    syncQt();
+    const testing::XScreenProbe::Pixels screen = probe.grab(0, 0, all.width(), all.height());
+    int wrong = 0;
+    for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x)
+            if (screen.at(x, y) != (colourOf(x + offset).rgb() & 0xffffff) && wrong++ == 0)
+                ADD_FAILURE() << "first wrong pixel at (" << x << ", " << y << ")";
+    EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, X11PresenterTest, ::testing::Values(false, true),
