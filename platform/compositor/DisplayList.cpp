@@ -910,7 +910,8 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
     // Device areas where the previous frame showed something that is not there now.
     std::vector<QRect> stale;
     std::optional<QPoint> delta;
-    std::optional<QRectF> clip;
+    // The clips the slide happens in: strips side by side move together.
+    std::vector<std::optional<QRectF>> clips;
     const bool reordered = pairItems(
         previous.m_items, m_items,
         [&](const DisplayItem* before, size_t index) {
@@ -934,12 +935,12 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
                                static_cast<int>(std::round(shift.y())));
             if (whole.isNull())
                 return;
-            if (!delta) {
+            if (!delta)
                 delta = whole;
-                clip = now.clip;
-            }
-            if (whole != *delta || now.clip != *clip)
+            if (whole != *delta)
                 return;
+            if (std::find(clips.begin(), clips.end(), now.clip) == clips.end())
+                clips.push_back(now.clip);
             stale.pop_back();
             fates[index] = Fate::slid;
         },
@@ -948,8 +949,15 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
         return std::nullopt;
 
     const QRect window = innerDevicePixels(QRectF(QPointF(0, 0), m_size), m_dpr);
-    const QRect area = clip ? innerDevicePixels(*clip, m_dpr).intersected(window) : window;
-    const QRect moved = area.intersected(area.translated(*delta));
+    // Within each clip the pixels that stay inside it as they move; `area`
+    // holds every clip.
+    QRect area;
+    std::vector<QRect> moved;
+    for (const auto& clip : clips) {
+        const QRect inside = clip ? innerDevicePixels(*clip, m_dpr).intersected(window) : window;
+        area |= inside;
+        moved.push_back(inside.intersected(inside.translated(*delta)));
+    }
     // Where the old pixels do not do.
     std::vector<QRect> blocked;
     const auto firstSlid =
@@ -976,7 +984,7 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
         blocked.push_back(rect);
         blocked.push_back(rect.translated(*delta));
     }
-    const QRegion reusable = QRegion(moved) - regionOfRects(blocked);
+    const QRegion reusable = regionOfRects(moved) - regionOfRects(blocked);
     if (reusable.isEmpty())
         return std::nullopt;
     return Scroll{*delta, area, reusable};

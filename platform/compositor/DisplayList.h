@@ -169,11 +169,13 @@ public:
         bool operator==(const Scroll&) const = default;
     };
     // The slide since `previous`: the items that moved all by one whole number
-    // of device pixels within one clip, and where the screen may reuse the
+    // of device pixels, each within its clip, and where the screen may reuse the
     // previous frame's pixels for them: not where anything else changed, nor
-    // under or over anything that does not show one colour there. None when
-    // nothing slid, when the lists differ in size or scale, or when the stacking
-    // order changed. `cache` remembers which parts of images are of one colour.
+    // under or over anything that does not show one colour there. Strips that
+    // slid together in clips of their own (lanes beside each other) are one
+    // slide, whose `clip` holds them all. None when nothing slid, when the lists
+    // differ in size or scale, or when the stacking order changed. `cache`
+    // remembers which parts of images are of one colour.
     std::optional<Scroll> scrollSince(const DisplayList& previous, PaintCache& cache) const;
     // Paints `region`: clears it to `clear`, then paints the items that meet
     // it; the painter clips to `region`. Neither what an opaque item covering

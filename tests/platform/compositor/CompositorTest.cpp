@@ -550,5 +550,43 @@ TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
     }
 }
 
+TEST_F(CompositorTest, StripsSlidingTogetherAreOneSlide) {
+    PaintCache cache;
+    // Two strips side by side on a plain background, as the lanes beside a
+    // notch, each with an item sliding left.
+    addLayer({0, 0, 200, 100}, Color{0, 0, 0.5, 1});
+    std::vector<LayerPtr> moving;
+    for (const double x : {10.0, 110.0}) {
+        auto strip = addLayer({x, 10, 80, 20}, std::nullopt);
+        strip->setMasksToBounds(true);
+        moving.push_back(addLayer({20, 0, 30, 20}, Color{1, 0, 0, 1}, strip));
+    }
+    const auto at = [&](double left, double right) {
+        Transaction::withoutActions([&] {
+            moving[0]->setPosition({left, 10});
+            moving[1]->setPosition({right, 10});
+        });
+        return DisplayList::build(*root(), 0, QSizeF(200, 100), 1, cache);
+    };
+    // y down: the strips cover rows 70 … 89, columns 10 … 89 and 110 … 189.
+    const DisplayList before = at(35, 35);
+    {
+        SCOPED_TRACE("both one pixel left");
+        const auto scroll = at(34, 34).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        EXPECT_EQ(scroll->delta, QPoint(-1, 0));
+        EXPECT_EQ(scroll->clip, QRect(10, 70, 180, 20));
+        // Each strip's pixels move within it, less its right end's last column.
+        EXPECT_EQ(scroll->area, QRegion(QRect(10, 70, 79, 20)) + QRect(110, 70, 79, 20));
+    }
+    {
+        SCOPED_TRACE("the right one two pixels left: painted");
+        const auto scroll = at(34, 33).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        EXPECT_EQ(scroll->clip, QRect(10, 70, 80, 20));
+        EXPECT_EQ(scroll->area, QRegion(QRect(10, 70, 79, 20)) - QRect(128, 70, 34, 20));
+    }
+}
+
 } // namespace
 } // namespace corvane

@@ -23,7 +23,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -31,9 +33,17 @@ namespace {
 
 constexpr int windowWidth = 320;
 constexpr int windowHeight = 40;
-// The strip inside the window (y up), and how fast its items slide.
+// The strip inside the window (y up), or the two beside the cover, and how
+// fast their items slide.
 const Rect stripFrame{10, 5, 300, 30};
+const Rect laneFrames[] = {{10, 5, 130, 30}, {180, 5, 130, 30}};
 constexpr double pointsPerSecond = 40;
+
+// A window with 32-bit pixels or not, and one strip or two.
+struct Setup {
+    bool translucent;
+    bool lanes;
+};
 
 testing::PrivateXServer& server() {
     static testing::PrivateXServer instance(640, 200);
@@ -69,12 +79,13 @@ ImagePtr stripes(int width, int height, int seed) {
     return image;
 }
 
-// A window on the test's X server showing a strip as the row draws one: a
-// plain background, items of striped images sliding left at 40 points per
-// second in a clipping strip, each with a small dot in the gap after it (so
-// that what changes is not of one height), fades over both ends of the strip
-// and an opaque cover over its middle. Time is the test's to move.
-class X11PresenterTest : public ::testing::TestWithParam<bool> {
+// A window on the test's X server showing a strip as the row draws one, or
+// two lanes beside the cover: a plain background, items of striped images
+// sliding left at 40 points per second in a clipping strip, each with a small
+// dot in the gap after it (so that what changes is not of one height), fades
+// over both ends of each strip and an opaque cover over the middle. Time is
+// the test's to move.
+class X11PresenterTest : public ::testing::TestWithParam<Setup> {
 protected:
     void SetUp() override {
         applicationOnServer();
@@ -83,55 +94,63 @@ protected:
         window = std::make_unique<LayerHostWindow>();
         window->setWindowFlag(Qt::FramelessWindowHint);
         // The translucent window gets the 32-bit pixels of the notch window.
-        window->setAttribute(Qt::WA_TranslucentBackground, GetParam());
+        window->setAttribute(Qt::WA_TranslucentBackground, GetParam().translucent);
         window->setGeometry(0, 0, windowWidth, windowHeight);
-        if (!GetParam())
+        if (!GetParam().translucent)
             window->compositor().setClearColor(Qt::black);
 
         auto background = Layer::make();
-        strip = Layer::make();
         Transaction::withoutActions([&] {
             background->setFrame({0, 0, windowWidth - 4, windowHeight}); // the rest stays clear
             background->setBackgroundColor(Color{0.1, 0.1, 0.3, 1});
             window->rootLayer()->addSublayer(background);
-            strip->setFrame(stripFrame);
-            strip->setMasksToBounds(true);
-            window->rootLayer()->addSublayer(strip);
         });
+        const std::vector<Rect> frames = GetParam().lanes
+                                             ? std::vector<Rect>(std::begin(laneFrames), std::end(laneFrames))
+                                             : std::vector<Rect>{stripFrame};
         const double now = clock.now();
-        double x = 20;
-        for (int i = 0; i < 12; ++i) {
-            auto item = Layer::make();
-            const double width = 37 + i % 4 * 5;
+        for (size_t s = 0; s < frames.size(); ++s) {
+            auto strip = Layer::make();
             Transaction::withoutActions([&] {
-                item->setAnchorPoint({0, 0});
-                item->setBounds({0, 0, width, 20});
-                item->setPosition({-width, 5});
-                item->setContents(stripes(static_cast<int>(width), 20, i));
-                item->setContentsGravity(ContentsGravity::bottomLeft);
-                strip->addSublayer(item);
-                auto dot = Layer::make();
-                dot->setFrame({width + 1, 8, 4, 4});
-                dot->setBackgroundColor(Color{1, 1, 1, 0.35});
-                item->addSublayer(dot);
+                strip->setFrame(frames[s]);
+                strip->setMasksToBounds(true);
+                window->rootLayer()->addSublayer(strip);
             });
-            BasicAnimation slide("position.x", x, -width, (x + width) / pointsPerSecond);
-            slide.beginTime = now;
-            slide.fillMode = FillMode::both;
-            slide.removedOnCompletion = false;
-            item->addAnimation(slide, "slide");
-            x += width + 6;
-        }
-        for (const bool left : {true, false}) {
-            auto fade = GradientLayer::make();
-            Transaction::withoutActions([&] {
-                fade->setFrame({left ? stripFrame.minX() : stripFrame.maxX() - 12, stripFrame.minY(), 12,
-                                stripFrame.height()});
-                fade->setStartPoint({left ? 0.0 : 1.0, 0.5});
-                fade->setEndPoint({left ? 1.0 : 0.0, 0.5});
-                fade->setColors({Color{0.1, 0.1, 0.3, 1}, Color{0.1, 0.1, 0.3, 0}});
-                window->rootLayer()->addSublayer(fade);
-            });
+            double x = 20;
+            for (int i = 0; i < 12; ++i) {
+                auto item = Layer::make();
+                const double width = 37 + i % 4 * 5;
+                Transaction::withoutActions([&] {
+                    item->setAnchorPoint({0, 0});
+                    item->setBounds({0, 0, width, 20});
+                    item->setPosition({-width, 5});
+                    item->setContents(stripes(static_cast<int>(width), 20, i + static_cast<int>(s) * 12));
+                    item->setContentsGravity(ContentsGravity::bottomLeft);
+                    strip->addSublayer(item);
+                    auto dot = Layer::make();
+                    dot->setFrame({width + 1, 8, 4, 4});
+                    dot->setBackgroundColor(Color{1, 1, 1, 0.35});
+                    item->addSublayer(dot);
+                });
+                BasicAnimation slide("position.x", x, -width, (x + width) / pointsPerSecond);
+                slide.beginTime = now;
+                slide.fillMode = FillMode::both;
+                slide.removedOnCompletion = false;
+                item->addAnimation(slide, "slide");
+                x += width + 6;
+            }
+            for (const bool left : {true, false}) {
+                auto fade = GradientLayer::make();
+                Transaction::withoutActions([&] {
+                    fade->setFrame({left ? frames[s].minX() : frames[s].maxX() - 12, frames[s].minY(), 12,
+                                    frames[s].height()});
+                    fade->setStartPoint({left ? 0.0 : 1.0, 0.5});
+                    fade->setEndPoint({left ? 1.0 : 0.0, 0.5});
+                    fade->setColors({Color{0.1, 0.1, 0.3, 1}, Color{0.1, 0.1, 0.3, 0}});
+                    window->rootLayer()->addSublayer(fade);
+                });
+            }
+            strips.push_back(strip);
         }
         // An opaque round cover over the middle of the strip, as over a camera
         // notch.
@@ -182,7 +201,7 @@ protected:
     testing::ManualMediaClock clock;
     std::unique_ptr<testing::XScreenProbe> probe;
     std::unique_ptr<LayerHostWindow> window;
-    LayerPtr strip;
+    std::vector<LayerPtr> strips;
 };
 
 TEST_P(X11PresenterTest, SlidingFramesShowWhatAFullRepaintShows) {
@@ -236,9 +255,11 @@ TEST_P(X11PresenterTest, APausedStripArmsNothing) {
         frameAfter(1 / pointsPerSecond);
     EXPECT_TRUE(window->compositor().isTimerArmed() || window->compositor().isFrameRequested());
     Transaction::withoutActions([&] {
-        strip->setTimeOffset(strip->localTime(clock.now()));
-        strip->setBeginTime(clock.now());
-        strip->setSpeed(0);
+        for (const LayerPtr& strip : strips) {
+            strip->setTimeOffset(strip->localTime(clock.now()));
+            strip->setBeginTime(clock.now());
+            strip->setSpeed(0);
+        }
     });
     frameAfter(0);
     const uint64_t frames = window->compositor().frameCount();
@@ -290,9 +311,12 @@ TEST(X11PresenterCopiesTest, RectanglesOfDifferentHeightsMoveAsOne) {
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, X11PresenterTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Translucent" : "Opaque";
+INSTANTIATE_TEST_SUITE_P(Windows, X11PresenterTest,
+                         ::testing::Values(Setup{false, false}, Setup{true, false}, Setup{false, true},
+                                           Setup{true, true}),
+                         [](const ::testing::TestParamInfo<Setup>& info) {
+                             return std::string(info.param.translucent ? "Translucent" : "Opaque") +
+                                    (info.param.lanes ? "Lanes" : "Strip");
                          });
 
 } // namespace
