@@ -181,13 +181,14 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
     const double speed = static_cast<double>(layer.speed());
     const Clock clock{parentClock.slope * speed,
                       (parentClock.offset - layer.beginTime()) * speed + layer.timeOffset()};
-    LayerState presented;
+    // Made only for an animated layer: a state is large to make and drop.
+    std::optional<LayerState> presented;
     const LayerState* state = &layer.model();
     Motion motion;
     if (layer.hasAnimations()) {
         presented = layer.model();
-        layer.applyAnimations(presented, clock.at(mediaTime));
-        state = &presented;
+        layer.applyAnimations(*presented, clock.at(mediaTime));
+        state = &*presented;
         // A hidden layer's motion shows only if something may unhide it.
         bool mayShow = !state->hidden;
         layer.forEachAnimation(
@@ -804,6 +805,7 @@ QRegion DisplayList::damageSince(const DisplayList& previous, PaintCache& cache)
         size_t now;
     };
     std::vector<Change> changes;
+    changes.reserve(2 * m_items.size());
     std::vector<Place> still;
     const auto placeBefore = [&](const DisplayItem& item) {
         return static_cast<size_t>(&item - previous.m_items.data());
@@ -868,9 +870,14 @@ QRegion DisplayList::damageSince(const DisplayList& previous, PaintCache& cache)
     }
 
     std::vector<QRect> rects;
+    rects.reserve(changes.size());
     std::vector<QRect> shown;
     std::vector<QRect> rest;
     for (const Change& change : changes) {
+        if (covers.empty()) {
+            rects.push_back(change.rect);
+            continue;
+        }
         shown.assign(1, change.rect);
         for (const Cover& cover : covers) {
             if (!hides(cover.place, change) || !cover.area.intersects(change.rect))

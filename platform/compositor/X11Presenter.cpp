@@ -167,11 +167,21 @@ bool X11Presenter::present(const QRegion& damage, const std::optional<DisplayLis
     const std::vector<QRect> rects = joinedRects(painted);
     const QRect bounds = painted.boundingRect();
     if (!bounds.isEmpty()) {
-        if (m_canvas.width() < bounds.width() || m_canvas.height() < bounds.height())
-            m_canvas = QImage(bounds.size().expandedTo(m_canvas.size()), QImage::Format_ARGB32_Premultiplied);
-        m_canvas.setDevicePixelRatio(devicePixelRatio);
+        const bool grows = m_canvas.width() < bounds.width() || m_canvas.height() < bounds.height();
+        if (grows || m_canvas.devicePixelRatio() != devicePixelRatio) {
+            m_painter.reset();
+            if (grows)
+                m_canvas =
+                    QImage(bounds.size().expandedTo(m_canvas.size()), QImage::Format_ARGB32_Premultiplied);
+            m_canvas.setDevicePixelRatio(devicePixelRatio);
+        }
+        // The painter lives as long as its canvas: beginning one costs more than
+        // painting the few columns of a frame.
+        if (!m_painter)
+            m_painter = std::make_unique<QPainter>(&m_canvas);
+        QPainter& painter = *m_painter;
         m_canvasOrigin = bounds.topLeft();
-        QPainter painter(&m_canvas);
+        painter.resetTransform();
         painter.translate(-QPointF(m_canvasOrigin) / devicePixelRatio);
         for (const QRect& rect : rects) {
             const QRectF logical(QPointF(rect.topLeft()) / devicePixelRatio,
