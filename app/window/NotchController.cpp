@@ -51,10 +51,6 @@ NotchController* NotchController::alive(const WeakSelf& self) {
     return strong ? *strong : nullptr;
 }
 
-std::string NotchController::userAgent(const std::string& version) {
-    return "Lumaro/" + (version.empty() ? std::string("0") : version) + " (Linux)";
-}
-
 NotchController::NotchController(std::unique_ptr<AppSettings> settings,
                                  std::unique_ptr<NotchPlatform> platform)
     : m_platform(std::move(platform))
@@ -87,7 +83,7 @@ NotchController::NotchController(std::unique_ptr<AppSettings> settings,
     m_settings = std::move(settings);
     m_appliedDemoMode = m_settings->demoMode();
     // One transport for both searches; the sources get their own.
-    m_searchTransport = system.makeTransport(userAgent(system.version()));
+    m_searchTransport = system.makeTransport(SourceFactory::userAgent(system.version()));
     m_followSearch = std::make_unique<FollowSearch>(m_searchTransport, mainExecutor, timers);
     m_symbolSearch = std::make_unique<SymbolSearch>(
         m_searchTransport, AppFiles::directory(AppFiles::Folder::caches, files) / AppFiles::instrumentsFile,
@@ -463,7 +459,7 @@ void NotchController::updateFeed() {
 
 void NotchController::configureFeed() {
     const std::shared_ptr<HTTPTransport> transport =
-        m_platform->makeTransport(userAgent(m_platform->version()));
+        m_platform->makeTransport(SourceFactory::userAgent(m_platform->version()));
     // Made once and kept, so its snapshot, download and hold-off outlive configurations.
     if (!m_scoresReader)
         m_scoresReader = std::make_shared<ApifyProvider>(transport, m_now);

@@ -170,9 +170,6 @@ public:
     // The hours of live play a day the settings' request estimates assume.
     static constexpr double quotaLiveHours = 8;
 
-    // "Lumaro/<version> (Linux)", "0" standing in for an unknown version.
-    static std::string userAgent(const std::string& version);
-
 private:
     // Sources, feed and updates.
     void updateFeed();
