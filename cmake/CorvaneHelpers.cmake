@@ -268,10 +268,10 @@ function(corvane_add_library name)
 
   string(REGEX REPLACE "^corvane_" "" check ${name})
   string(REPLACE "_" "." check ${check})
-  set_property(GLOBAL APPEND PROPERTY CORVANE_QT_FREE_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY CORVANE_LIBRARY_TARGETS ${name})
   add_test(NAME ${check}.QtFree
     COMMAND ${CMAKE_COMMAND} -DROOT=${CORVANE_ROOT} "-DDIRS=${ARG_DIRS}"
-      -DLINKS=${CORVANE_BINARY_ROOT}/qt-free/${name}.links -P ${CORVANE_ROOT}/cmake/CheckQtFree.cmake)
+      -DLINKS=${CORVANE_BINARY_ROOT}/links/${name}.links -P ${CORVANE_ROOT}/cmake/CheckQtFree.cmake)
 endfunction()
 
 # corvane_add_qt_library(name DIRS dir... QT module... [LIBS lib...])
@@ -289,6 +289,7 @@ function(corvane_add_qt_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   _corvane_precompile(${name} library)
   corvane_apply_flags(${name})
+  set_property(GLOBAL APPEND PROPERTY CORVANE_LIBRARY_TARGETS ${name})
 endfunction()
 
 # corvane_add_test_support(name DIRS dir... [LIBS lib...])
@@ -396,19 +397,19 @@ function(corvane_add_fuzzer name)
 endfunction()
 
 # Once every target is declared (their links decide), gives each target its
-# precompiled headers and writes the link closure of each Qt-free library for
-# its QtFree test.
+# precompiled headers and writes the link closure of each library to
+# links/<target>.links, for the QtFree and layering checks.
 function(_corvane_finish_targets)
   get_property(entries GLOBAL PROPERTY CORVANE_PRECOMPILED_TARGETS)
   foreach(entry IN LISTS entries)
     string(REPLACE "|" ";" entry ${entry})
     _corvane_precompile_now(${entry})
   endforeach()
-  get_property(targets GLOBAL PROPERTY CORVANE_QT_FREE_TARGETS)
+  get_property(targets GLOBAL PROPERTY CORVANE_LIBRARY_TARGETS)
   foreach(target IN LISTS targets)
     corvane_link_closure(${target} closure)
     list(JOIN closure "\n" text)
-    file(CONFIGURE OUTPUT ${CORVANE_BINARY_ROOT}/qt-free/${target}.links CONTENT "${text}\n" @ONLY)
+    file(CONFIGURE OUTPUT ${CORVANE_BINARY_ROOT}/links/${target}.links CONTENT "${text}\n" @ONLY)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CORVANE_ROOT} CALL _corvane_finish_targets)

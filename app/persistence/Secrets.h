@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/persistence/SecretStore.h"
 #include "engine/async/MainExecutor.h"
 #include "engine/base/ObserverList.h"
+#include "engine/system/SecretStore.h"
 #include "sports/providers/openf1/OpenF1Credentials.h"
 
 #include <asio/thread_pool.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/alerts/NotifierStatus.h"
+#include "engine/system/NotifierStatus.h"
 
 #include <functional>
 #include <optional>

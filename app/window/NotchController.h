@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/alerts/AlertNotifier.h"
 #include "app/alerts/AlertPlanner.h"
 #include "app/app/AppController.h"
 #include "app/feed/Feed.h"
@@ -37,6 +36,7 @@
 #include "engine/base/ObserverList.h"
 #include "engine/scheduling/SourceStatus.h"
 #include "engine/source/LiveSource.h"
+#include "engine/system/AlertNotifier.h"
 #include "markets/SymbolSearch.h"
 #include "sports/model/Follow.h"
 #include "sports/providers/apify/ApifyProvider.h"

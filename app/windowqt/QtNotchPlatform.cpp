@@ -53,7 +53,7 @@ std::unique_ptr<DesktopWindows> QtNotchPlatform::makeDesktopWindows() {
     return std::make_unique<X11DesktopWindows>();
 }
 
-std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> QtNotchPlatform::makeLifecycleWatchers() {
+std::vector<std::unique_ptr<LifecycleWatcher>> QtNotchPlatform::makeLifecycleWatchers() {
     return SystemWatchers::make();
 }
 

@@ -32,7 +32,7 @@ public:
     std::unique_ptr<NotchPanel> makePanel() override;
     std::unique_ptr<ScreenSource> makeScreens() override;
     std::unique_ptr<DesktopWindows> makeDesktopWindows() override;
-    std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> makeLifecycleWatchers() override;
+    std::vector<std::unique_ptr<LifecycleWatcher>> makeLifecycleWatchers() override;
     std::shared_ptr<SecretStore> makeSecretStore(const std::string& service) override;
     std::unique_ptr<AlertNotifier> makeNotifier() override;
     std::shared_ptr<HTTPTransport> makeTransport(const std::string& userAgent) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/persistence/SecretStore.h"
+#include "engine/system/SecretStore.h"
 
 #include <map>
 #include <mutex>

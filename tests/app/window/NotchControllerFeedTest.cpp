@@ -325,9 +325,9 @@ TEST_F(NotchFeedTest, TheSystemsStateReachesTheFeedAndLowPowerSlowsTheRow) {
     ASSERT_TRUE(notch.bandTicker().configuration());
     EXPECT_EQ(notch.bandTicker().configuration()->speed, 40);
 
-    parts.watcher->reports.event(LifecycleMonitor::Event::willSleep);
+    parts.watcher->reports.event(LifecycleEvent::willSleep);
     EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons::asleep);
-    parts.watcher->reports.event(LifecycleMonitor::Event::didWake);
+    parts.watcher->reports.event(LifecycleEvent::didWake);
     EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons{});
 
     parts.watcher->reports.lowPower(true);

@@ -247,7 +247,7 @@ private:
 };
 
 // The system's state as the desktop's services would report it.
-class FakeWatcher final : public LifecycleMonitor::Watcher {
+class FakeWatcher final : public LifecycleWatcher {
 public:
     void start(Reports given) override { reports = std::move(given); }
 
@@ -300,11 +300,11 @@ public:
         m_parts.desktop = desktop.get();
         return desktop;
     }
-    std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> makeLifecycleWatchers() override {
+    std::vector<std::unique_ptr<LifecycleWatcher>> makeLifecycleWatchers() override {
         m_parts.made.push_back("lifecycle");
         auto watcher = std::make_unique<FakeWatcher>();
         m_parts.watcher = watcher.get();
-        std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> watchers;
+        std::vector<std::unique_ptr<LifecycleWatcher>> watchers;
         watchers.push_back(std::move(watcher));
         return watchers;
     }

@@ -20,7 +20,7 @@
 namespace corvane {
 namespace {
 
-using Event = LifecycleMonitor::Event;
+using Event = LifecycleEvent;
 using testing::runEventsUntil;
 using testing::settle;
 using testing::StandInBus;
@@ -34,7 +34,7 @@ struct Recorder {
     std::vector<bool> lowPower;
     std::vector<bool> paths;
 
-    LifecycleMonitor::Watcher::Reports reports() {
+    LifecycleWatcher::Reports reports() {
         return {
             .event = [this](Event event) { events.push_back(event); },
             .lowPower = [this](bool on) { lowPower.push_back(on); },
@@ -144,8 +144,8 @@ TEST_F(LifecycleWatchersTest, MissingServicesOrAMissingBusReportNothing) {
     PowerProfileWatcher profiles(QDBusConnection::sessionBus());
     LogindWatcher unconnected(QDBusConnection(QStringLiteral("corvane-never-connected")));
     testing::LogCapture log;
-    for (LifecycleMonitor::Watcher* watcher :
-         std::initializer_list<LifecycleMonitor::Watcher*>{&logind, &screenSaver, &profiles, &unconnected})
+    for (LifecycleWatcher* watcher :
+         std::initializer_list<LifecycleWatcher*>{&logind, &screenSaver, &profiles, &unconnected})
         watcher->start(recorder.reports());
     // The failed calls are answered before the round trip settle() makes.
     settle({});
@@ -168,7 +168,7 @@ TEST_F(LifecycleWatchersTest, TheMonitorKeepsTheReasonsTheServicesReport) {
     ASSERT_TRUE(logind.registerService());
     ASSERT_TRUE(screenSaver.registerService());
     ASSERT_TRUE(profiles.registerService());
-    std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> watchers;
+    std::vector<std::unique_ptr<LifecycleWatcher>> watchers;
     watchers.push_back(std::make_unique<LogindWatcher>(QDBusConnection::sessionBus()));
     watchers.push_back(std::make_unique<ScreenSaverWatcher>(QDBusConnection::sessionBus()));
     watchers.push_back(std::make_unique<PowerProfileWatcher>(QDBusConnection::sessionBus()));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/alerts/AlertNote.h"
-#include "app/alerts/NotifierStatus.h"
+#include "engine/system/AlertNote.h"
+#include "engine/system/NotifierStatus.h"
 
 #include <functional>
 #include <vector>
