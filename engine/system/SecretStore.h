@@ -14,8 +14,10 @@ class SecretStore {
 public:
     virtual ~SecretStore() = default;
 
-    // The secret stored for `account`; none when there is none or it cannot be
-    // read (refused, locked, unreachable). Never fails.
+    // The secret stored for `account`; none when nothing (or nothing that is
+    // text) is stored there. Throws SecretStoreError when the store cannot say
+    // (locked and not unlocked, refused, unreachable): that is no answer, not
+    // "nothing stored".
     virtual std::optional<std::string> read(const std::string& account) = 0;
 
     // Stores `value` for `account` in one step, replacing any earlier value: the
@@ -37,8 +39,8 @@ protected:
     SecretStore& operator=(const SecretStore&) = default;
 };
 
-// A save or delete that the store refused. The text names the failure, never a
-// secret.
+// A read, save or delete that the store refused. The text names the failure,
+// never a secret.
 class SecretStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
