@@ -34,6 +34,16 @@ std::string failureOf(Task<HTTPResponse> task) {
     return "answered";
 }
 
+// A server on another loopback address; none on a machine without the rest of
+// 127/8, which still tests another port.
+std::unique_ptr<LoopbackHTTPServer> serverOnAnotherHost() {
+    try {
+        return std::make_unique<LoopbackHTTPServer>("127.0.0.2");
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
 class CurlTransportTest : public ::testing::Test {
 protected:
     LoopbackHTTPServer server;
@@ -158,12 +168,7 @@ TEST_F(CurlTransportTest, FollowsRedirectsWithTheLastResponsesHeaders) {
 
 TEST_F(CurlTransportTest, CredentialsStayWithTheirHost) {
     LoopbackHTTPServer otherPort;
-    std::unique_ptr<LoopbackHTTPServer> otherHost;
-    try {
-        otherHost = std::make_unique<LoopbackHTTPServer>("127.0.0.2");
-    } catch (const std::runtime_error&) {
-        // A machine without the rest of 127/8 still tests another port.
-    }
+    const auto otherHost = serverOnAnotherHost();
     struct Row {
         const char* name;
         LoopbackHTTPServer* target;
@@ -194,11 +199,7 @@ TEST_F(CurlTransportTest, CredentialsStayWithTheirHost) {
 
 TEST_F(CurlTransportTest, ABodyFollowsARedirectOnlyWithinItsOrigin) {
     LoopbackHTTPServer otherPort;
-    std::unique_ptr<LoopbackHTTPServer> otherHost;
-    try {
-        otherHost = std::make_unique<LoopbackHTTPServer>("127.0.0.2");
-    } catch (const std::runtime_error&) {
-    }
+    const auto otherHost = serverOnAnotherHost();
     struct Row {
         const char* name;
         int status;
