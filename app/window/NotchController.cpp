@@ -68,7 +68,7 @@ NotchController::NotchController(std::unique_ptr<AppSettings> settings,
     m_rightTicker = std::make_unique<TickerRenderer>(text, timers);
     m_stripTicker = std::make_unique<TickerRenderer>(text, timers);
     m_takeover = std::make_unique<TakeoverRenderer>(text, timers);
-    m_panelList = std::make_unique<PanelRenderer>();
+    m_panelList = std::make_unique<PanelRenderer>(text);
     m_screens = system.makeScreens();
     m_spaces = std::make_unique<SpaceMonitor>(system.makeDesktopWindows(), timers);
     m_style = ShapeStyle{};
@@ -276,7 +276,7 @@ void NotchController::present(bool animated) {
         target = m_layout->peek;
     } else {
         refreshPanel();
-        const Size plan = m_panelList->planSize();
+        const PanelPlan& plan = m_panelList->plan();
         target = {0, 0, plan.width, plan.height};
     }
 

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedTransport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/persistence/MemorySecretStore.h"
+#include "tests/support/text/FakeTextRasterizer.h"
 
 #include <gtest/gtest.h>
 
@@ -172,24 +173,6 @@ public:
     std::vector<std::optional<SettingsModel::Tab>> tabs;
 };
 
-// Text one point wide per byte, drawn as nothing.
-class FakeText final : public TextRasterizer {
-    RenderedText renderLine(const TextLine& segments, double height, double scale,
-                            const RenderOptions&) const override {
-        const double width = measureLine(segments, TextFont::standard(), 0);
-        const auto image = std::make_shared<Image>(std::max(1, static_cast<int>(width * scale)),
-                                                   std::max(1, static_cast<int>(height * scale)), true);
-        return {image, image, Size{width, height}};
-    }
-    double measureLine(const TextLine& segments, const TextFont&, double) const override {
-        double width = 0;
-        for (const auto& segment : segments)
-            width += static_cast<double>(segment.text.size());
-        return width;
-    }
-    double fontCapHeight(const TextFont&) const override { return 8; }
-};
-
 // The program's folders inside `folder`.
 inline AppFiles::Environment filesIn(const testing::TemporaryFolder& folder) {
     const std::string base = folder.path().string();
@@ -340,7 +323,7 @@ private:
     TimerService& m_timers;
     const testing::TemporaryFolder& m_folder;
     const bool& m_fullScreen;
-    FakeText m_text;
+    testing::FakeTextRasterizer m_text;
 };
 
 class NotchControllerTest : public ::testing::Test {
