@@ -56,6 +56,7 @@ FormPage {
             model: tab.model.quotaLines
             Caption {
                 required property string modelData
+                objectName: "quotaLine"
                 text: modelData
                 color: palette.windowText
             }
@@ -89,6 +90,7 @@ FormPage {
         FormRow {
             title: "Welcome card"
             Button {
+                objectName: "showWelcome"
                 text: "Show It Again"
                 onClicked: tab.model.showWelcome()
             }

@@ -42,6 +42,7 @@ FormPage {
             text: "In the top row the ticker can cover menu titles and status icons. Move the pointer up there and it drops below the notch, out of their way."
         }
         SliderRow {
+            objectName: "stripWidth"
             title: "Strip width"
             from: tab.placement.stripWidthFrom
             to: tab.placement.stripWidthTo

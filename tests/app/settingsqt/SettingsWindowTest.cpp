@@ -178,6 +178,14 @@ TEST_F(SettingsWindowTest, EveryTabShowsItsSectionsAndItsControlsWriteTheSetting
     click(window, inside(named(window, "openAtLogin"), "QQuickSwitch"));
     EXPECT_FALSE(std::filesystem::exists(fixture.autostartEntry()));
     EXPECT_FALSE(named(window, "loginItemProblem"));
+    // Without its callback the button does nothing.
+    click(window, named(window, "showWelcome"));
+    int welcomes = 0;
+    fixture.model().onShowWelcome = [&] {
+        ++welcomes;
+    };
+    click(window, named(window, "showWelcome"));
+    EXPECT_EQ(welcomes, 1);
 
     for (const char* empty : {"Following", "Markets"}) {
         visit(window, empty);
@@ -238,6 +246,24 @@ TEST_F(SettingsWindowTest, ControlsFollowChangesMadeElsewhere) {
     fixture.model().setSelectedTab(Tab::alerts);
     settings.setShowSports(false);
     EXPECT_EQ(sectionTitles(window), (Strings{"Notifications", "Markets", "Every event"}));
+
+    fixture.model().setSelectedTab(Tab::placement);
+    ASSERT_TRUE(named(window, "fullWidth"));
+    settings.setPlacement(Placement::belowNotch);
+    EXPECT_FALSE(named(window, "fullWidth"));
+    EXPECT_TRUE(named(window, "stripWidth"));
+
+    const auto quotaTexts = [&] {
+        Strings texts;
+        for (QQuickItem* line :
+             visibleItems(window, [](QQuickItem* item) { return item->objectName() == "quotaLine"; }))
+            texts.push_back(text(line));
+        return texts;
+    };
+    fixture.model().setSelectedTab(Tab::general);
+    EXPECT_TRUE(quotaTexts().empty());
+    fixture.model().setQuotaLines({"one", "two", "three"});
+    EXPECT_EQ(quotaTexts(), (Strings{"one", "two", "three"}));
 }
 
 TEST_F(SettingsWindowTest, ARefusedLoginItemShowsWhyAndStaysOff) {
