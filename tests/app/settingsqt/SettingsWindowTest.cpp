@@ -345,7 +345,10 @@ TEST_F(SettingsWindowTest, TheMenusListTheirCommandsWithTheirShortcuts) {
         {"Edit", {"Undo Ctrl+Z", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}},
         {"Window", {"Minimize Ctrl+M", "Close Ctrl+W"}},
     };
-    for (const auto& [menu, entries] : menus) {
+    for (const auto& row : menus) {
+        // Named apart: lambdas take no structured bindings in clang 14.
+        const std::string& menu = row.first;
+        const Strings& entries = row.second;
         SCOPED_TRACE(menu);
         const auto bar = visibleItems(
             window, [&](QQuickItem* item) { return isA(item, "QQuickMenuBarItem") && text(item) == menu; });
