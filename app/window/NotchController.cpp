@@ -88,8 +88,8 @@ NotchController::NotchController(std::unique_ptr<AppSettings> settings,
     m_symbolSearch = std::make_unique<SymbolSearch>(
         m_searchTransport, AppFiles::directory(AppFiles::Folder::caches, files) / AppFiles::instrumentsFile,
         system.now(), mainExecutor);
-    m_settingsModel =
-        std::make_unique<SettingsModel>(*m_settings, *m_secrets, *m_followSearch, *m_symbolSearch);
+    m_settingsModel = std::make_unique<SettingsModel>(*m_settings, *m_secrets, *m_followSearch,
+                                                      *m_symbolSearch, LoginItem::forThisProgram(files));
     m_settingsWindow = system.makeSettingsWindow(*m_settingsModel);
     m_notchView = std::make_unique<NotchView>(
         std::vector<LayerPtr>{m_bandTicker->layer(), m_leftTicker->layer(), m_rightTicker->layer(),
@@ -191,8 +191,8 @@ void NotchController::openSettings(std::optional<SettingsModel::Tab> tab) {
     if (m_settings->notificationsEnabled()) {
         m_notifier->refreshStatus([self = weakSelf()](AlertNotifier::Status status) {
             NotchController* controller = alive(self);
-            if (controller && controller->m_settingsModel->notificationStatus != status)
-                controller->m_settingsModel->notificationStatus = status;
+            if (controller)
+                controller->m_settingsModel->setNotificationStatus(status);
         });
     }
     m_settingsWindow->show(tab);
@@ -611,20 +611,21 @@ void NotchController::refreshSettingsModel() {
     const Instant now = m_now();
     const PanelStatus status = panelStatus();
     SettingsModel& model = *m_settingsModel;
-    model.statusLines = PanelModel::statusLines(status, now);
-    model.attributionLines = PanelModel::attributionLines(status);
+    model.setStatusLines(PanelModel::statusLines(status, now));
+    model.setAttributionLines(PanelModel::attributionLines(status));
 
-    model.pinnedTitle.reset();
+    std::optional<std::string> pinnedTitle;
     if (const std::optional<std::string>& pin = pinnedItemID()) {
         const auto pinned =
             std::find_if(m_latestItems.begin(), m_latestItems.end(),
                          [&](const TickerItem& item) { return RowPlan::matches(item.id, *pin); });
         if (pinned != m_latestItems.end())
-            model.pinnedTitle = pinned->text.label;
+            pinnedTitle = pinned->text.label;
     }
+    model.setPinnedTitle(std::move(pinnedTitle));
 
     const RefreshMode mode = refreshMode();
-    model.quotaLines.clear();
+    std::vector<std::string> quotaLines;
     for (const LiveSourcePtr& source : m_currentSources) {
         const std::optional<int64_t> perDay = source->rateLimit().perDay;
         if (!perDay)
@@ -632,9 +633,9 @@ void NotchController::refreshSettingsModel() {
         const int64_t requests = QuotaEstimate::requestsPerDay(
             mode, source->pollPolicy(), source->kinds(), quotaLiveHours,
             [&source](FetchKind kind) { return source->cost(FetchPlan::covering({kind})); });
-        model.quotaLines.push_back(
-            QuotaEstimate::sentence(requests, *perDay, SourceInfo::nameFor(source->id())));
+        quotaLines.push_back(QuotaEstimate::sentence(requests, *perDay, SourceInfo::nameFor(source->id())));
     }
+    model.setQuotaLines(std::move(quotaLines));
 }
 
 PanelStatus NotchController::panelStatus() const {

@@ -1,6 +1,7 @@
 #include "app/windowqt/QtNotchPlatform.h"
 
 #include "BuildSettings.h"
+#include "app/settingsqt/QtSettingsWindow.h"
 #include "app/windowqt/QtNotchPanel.h"
 #include "app/windowqt/ScreenObserver.h"
 #include "app/windowqt/X11DesktopWindows.h"
@@ -12,17 +13,6 @@
 #include "platform/qt/QtMainExecutor.h"
 
 namespace corvane {
-
-namespace {
-
-// Stands in for the settings window until there is one.
-class NoSettingsWindow final : public SettingsWindowController {
-public:
-    bool isWindowVisible() const override { return false; }
-    void show(std::optional<SettingsModel::Tab>) override {}
-};
-
-} // namespace
 
 QtNotchPlatform::QtNotchPlatform()
     : m_mainExecutor(std::make_shared<QtMainExecutor>()) {}
@@ -69,8 +59,8 @@ std::shared_ptr<HTTPTransport> QtNotchPlatform::makeTransport(const std::string&
     return std::make_shared<CurlTransport>(userAgent);
 }
 
-std::unique_ptr<SettingsWindowController> QtNotchPlatform::makeSettingsWindow(SettingsModel&) {
-    return std::make_unique<NoSettingsWindow>();
+std::unique_ptr<SettingsWindowController> QtNotchPlatform::makeSettingsWindow(SettingsModel& model) {
+    return std::make_unique<QtSettingsWindow>(model, build::version);
 }
 
 } // namespace corvane

@@ -11,8 +11,8 @@ namespace corvane {
 // The notch controller's platform in the program: Qt's main loop and timers,
 // the Qt text rasteriser, the X server's window and desktop, Qt's screens, the
 // desktop's services on D-Bus (system state, notifications), the keyring and
-// libcurl. The settings window does not exist yet: asking to show it does
-// nothing. Main thread only; needs the Qt application.
+// libcurl, and the settings window on Qt Quick. Main thread only; needs the Qt
+// application.
 class QtNotchPlatform final : public NotchPlatform {
 public:
     QtNotchPlatform();

@@ -43,7 +43,9 @@ int run(int argc, char** argv) {
     std::optional<DefaultsStore> store;
     std::optional<DefaultsWatcher> watcher;
     AppDelegate delegate({
-        // The settings window's main menu installs itself here.
+        // The main menu is the settings window's menu bar. The strip never
+        // takes the keyboard, so while only the strip is up there is no window
+        // its shortcuts could reach, and nothing to install here.
         .installMainMenu = [](std::function<void()>) {},
         .makeSettings =
             [&] {

@@ -408,17 +408,17 @@ TEST_F(NotchFeedTest, TheSettingsModelNamesThePinnedItemAndAsksForNotificationsO
         {.items = {tickerItem("cricket-1", "sports", "IND 120/3"), tickerItem("race-1#2", "sports", "Lap 12"),
                    tickerItem("race-1", "sports", "Monaco")}});
     notch.openSettings();
-    EXPECT_EQ(notch.settingsModel().pinnedTitle, "Lap 12");
+    EXPECT_EQ(notch.settingsModel().pinnedTitle(), "Lap 12");
     // Demo sources have no daily quota.
-    EXPECT_TRUE(notch.settingsModel().quotaLines.empty());
+    EXPECT_TRUE(notch.settingsModel().quotaLines().empty());
     EXPECT_EQ(parts.notifier->statusRefreshes, 0);
 
     notch.settings().setNotificationsEnabled(true);
     notch.settings().setPinnedItemID("tennis-9");
     notch.openSettings();
     EXPECT_EQ(parts.notifier->statusRefreshes, 1);
-    EXPECT_EQ(notch.settingsModel().notificationStatus, AlertNotifier::Status::allowed);
-    EXPECT_FALSE(notch.settingsModel().pinnedTitle);
+    EXPECT_EQ(notch.settingsModel().notificationStatus(), AlertNotifier::Status::allowed);
+    EXPECT_FALSE(notch.settingsModel().pinnedTitle());
 }
 
 TEST_F(NotchFeedTest, APinnedItemFoundSplitsTheRowAndHoldsItOnItsSide) {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/following/FollowSearch.h"
+#include "app/persistence/AppSettings.h"
+#include "app/persistence/Secrets.h"
+#include "app/settings/SettingsModel.h"
+#include "markets/SymbolSearch.h"
+#include "platform/defaults/DefaultsStore.h"
+#include "tests/support/ManualMainExecutor.h"
+#include "tests/support/ManualTimerService.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane::testing {
+
+// A settings model as the notch controller makes it, over real settings in a
+// settings file of a temporary folder, with a keyring in memory, searches that
+// never reach a network and the login item's configuration folder at
+// <folder>/config. It records every key the settings write, unchanged values
+// included. The main thread is drained by hand. Main thread only.
+class SettingsModelFixture {
+public:
+    // The settings file is written with `settingsJson` first, when given.
+    explicit SettingsModelFixture(const std::string& settingsJson = "");
+    ~SettingsModelFixture();
+    SettingsModelFixture(const SettingsModelFixture&) = delete;
+    SettingsModelFixture& operator=(const SettingsModelFixture&) = delete;
+
+    AppSettings& settings() { return *m_settings; }
+    SettingsModel& model() { return *m_model; }
+    Secrets& secrets() { return *m_secrets; }
+    FollowSearch& followSearch() { return *m_followSearch; }
+    SymbolSearch& symbolSearch() { return *m_symbolSearch; }
+    // Where the login item's entry goes.
+    std::filesystem::path autostartEntry() const;
+    std::filesystem::path configurationFolder() const { return folder / "config"; }
+
+    TemporaryFolder folder;
+    std::shared_ptr<ManualMainExecutor> main = std::make_shared<ManualMainExecutor>();
+    ManualTimerService timers;
+    // The keys the settings wrote, in order.
+    std::vector<std::string> written;
+
+private:
+    std::unique_ptr<DefaultsStore> m_store;
+    Subscription m_writes;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<Secrets> m_secrets;
+    std::unique_ptr<FollowSearch> m_followSearch;
+    std::unique_ptr<SymbolSearch> m_symbolSearch;
+    std::unique_ptr<SettingsModel> m_model;
+};
+
+} // namespace corvane::testing
