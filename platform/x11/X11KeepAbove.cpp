@@ -88,27 +88,41 @@ bool X11KeepAbove::handleEvents() {
 }
 
 bool X11KeepAbove::isOnTop() {
+    return m_kept && !coveringWindow();
+}
+
+std::optional<uint32_t> X11KeepAbove::coveringWindow() {
     xcb_connection_t* connection = m_connection->connection;
     const ReplyPtr<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, m_connection->root), nullptr));
     if (!tree || !m_kept)
-        return false;
+        return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    // Bottom to top: look down from the top for the first child that shows.
-    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
-        if (children[i] == m_kept)
-            return true;
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Bottom to top: from the kept window up, the managed windows that show
+    // above it, until the first window that bypasses the window manager (a
+    // menu, a tooltip, a screen locker or saver), which the kept window must
+    // never cover.
+    int i = 0;
+    while (i < count && children[i] != m_kept)
+        ++i;
+    std::optional<uint32_t> covering;
+    for (++i; i < count; ++i) {
         const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             connection, xcb_get_window_attributes(connection, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-            attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            return false;
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        if (attributes->override_redirect)
+            break;
+        covering = children[i];
     }
-    return false;
+    return covering;
 }
 
 bool X11KeepAbove::raiseIfCovered() {
-    if (isOnTop())
+    const std::optional<uint32_t> covering = coveringWindow();
+    if (!covering)
         return false;
     const auto now = std::chrono::steady_clock::now();
     while (!m_raises.empty() && now - m_raises.front() > raiseWindow)
@@ -116,8 +130,10 @@ bool X11KeepAbove::raiseIfCovered() {
     if (static_cast<int>(m_raises.size()) >= maxRaises)
         return false;
     m_raises.push_back(now);
-    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
-    xcb_configure_window(m_connection->connection, m_kept, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    // Right above the managed window, so whatever is above that stays above.
+    const uint32_t above[] = {*covering, XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(m_connection->connection, m_kept,
+                         XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, above);
     xcb_flush(m_connection->connection);
     return true;
 }
