@@ -24,6 +24,7 @@
 #include "sports/providers/SportsSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -764,6 +765,17 @@ void NotchController::pointerMoved(Point point) {
     if (m_hover.update(inZone, onStrip, currentMediaTime()))
         phaseChanged();
     scheduleHoverDeadline();
+
+    // At rest, a pointer far from the notch cannot reach it before a while:
+    // hear from the desktop again only then, instead of at every move.
+    if (m_hover.phase == Phase::resting && !m_hover.pending && m_restingPath)
+        m_panel->quietMouseEvents(quietTime(point, m_restingPath->boundingBox()));
+}
+
+double NotchController::quietTime(Point pointer, const Rect& zone) {
+    const double dx = std::max({zone.minX() - pointer.x, 0.0, pointer.x - zone.maxX()});
+    const double dy = std::max({zone.minY() - pointer.y, 0.0, pointer.y - zone.maxY()});
+    return std::min(std::hypot(dx, dy) / pointerSpeedLimit, maximumQuiet);
 }
 
 void NotchController::scheduleHoverDeadline() {

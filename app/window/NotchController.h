@@ -178,6 +178,14 @@ public:
     static constexpr double minimumHoverDelay = 0.005;
     // The open panel keeps the pointer this far outside its outline (pt).
     static constexpr double panelSlop = 8;
+    // At rest the desktop's pointer is heard again only once it could have
+    // reached the notch at this speed (pt/s), and at least this often (s).
+    static constexpr double pointerSpeedLimit = 3000;
+    static constexpr double maximumQuiet = 0.25;
+    // How long the desktop's pointer, at `pointer`, goes unheard while it is
+    // away from `zone` (window coordinates): the time it takes to reach it at
+    // pointerSpeedLimit, at most maximumQuiet, none inside it.
+    static double quietTime(Point pointer, const Rect& zone);
     // How long "Hide for 1 Hour" hides an item (s).
     static constexpr double hideDuration = 3600;
     // How many characters a line of the panel's credits holds: with prices

@@ -57,6 +57,10 @@ public:
     // another application's, without taking the pointer from anyone; several
     // events may come as one call. Until the subscription ends.
     [[nodiscard]] virtual Subscription observeMouseEvents(std::function<void()> onEvent) = 0;
+    // Hears no mouse events for `seconds`: those that come meanwhile reach the
+    // observers as one call when the time is up. Nothing for a time that is
+    // not positive; a later call replaces the time.
+    virtual void quietMouseEvents(double seconds) = 0;
 
     // Whether clicks pass through the whole window (true) or land on it where
     // the outline is (false). True at first.

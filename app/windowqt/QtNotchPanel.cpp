@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -367,13 +368,30 @@ Subscription QtNotchPanel::observeMouseEvents(std::function<void()> onEvent) {
             m_pointerNotifier =
                 std::make_unique<QSocketNotifier>(m_pointerWatch->fileDescriptor(), QSocketNotifier::Read);
             QObject::connect(m_pointerNotifier.get(), &QSocketNotifier::activated, m_pointerNotifier.get(),
-                             [this] {
-                                 if (m_pointerWatch->handleEvents())
-                                     m_mouseEvents.notify();
-                             });
+                             [this] { hearMouseEvents(); });
+            m_quietEnd = std::make_unique<QTimer>();
+            m_quietEnd->setSingleShot(true);
+            m_quietEnd->setTimerType(Qt::CoarseTimer);
+            QObject::connect(m_quietEnd.get(), &QTimer::timeout, m_quietEnd.get(), [this] {
+                m_pointerNotifier->setEnabled(true);
+                hearMouseEvents();
+            });
         }
     }
     return m_mouseEvents.add(std::move(onEvent));
+}
+
+void QtNotchPanel::hearMouseEvents() {
+    if (m_pointerWatch->handleEvents())
+        m_mouseEvents.notify();
+}
+
+void QtNotchPanel::quietMouseEvents(double seconds) {
+    if (!m_pointerNotifier || !(seconds > 0))
+        return;
+    // What comes meanwhile waits in the socket and is read in one go.
+    m_pointerNotifier->setEnabled(false);
+    m_quietEnd->start(static_cast<int>(std::ceil(seconds * 1000)));
 }
 
 void QtNotchPanel::setIgnoresMouseEvents(bool ignores) {

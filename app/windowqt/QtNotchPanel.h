@@ -10,6 +10,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 class QWidget;
 
 namespace corvane {
@@ -55,6 +56,7 @@ public:
     Point mouseLocation() const override;
     bool isMouseButtonDown() const override;
     Subscription observeMouseEvents(std::function<void()> onEvent) override;
+    void quietMouseEvents(double seconds) override;
     void setIgnoresMouseEvents(bool ignores) override;
     void popUpMenu(const std::vector<MenuTarget::Item>& items, Point location,
                    const std::function<void(int tag)>& chosen) override;
@@ -77,6 +79,10 @@ private:
     ObserverList<> m_mouseEvents;
     std::unique_ptr<X11PointerWatch> m_pointerWatch;
     std::unique_ptr<QSocketNotifier> m_pointerNotifier;
+    // Ends a quiet time: reads what came meanwhile and hears events again.
+    std::unique_ptr<QTimer> m_quietEnd;
+    // Reads the desktop's mouse events and tells the observers when any came.
+    void hearMouseEvents();
 };
 
 } // namespace corvane

@@ -101,6 +101,7 @@ public:
     Subscription observeMouseEvents(std::function<void()> onEvent) override {
         return mouseEvents.add(std::move(onEvent));
     }
+    void quietMouseEvents(double seconds) override { quiet = seconds; }
     void setIgnoresMouseEvents(bool ignores) override { ignoresMouseEvents = ignores; }
     void popUpMenu(const std::vector<MenuTarget::Item>& items, Point location,
                    const std::function<void(int)>& chosen) override {
@@ -135,6 +136,8 @@ public:
     Point mouse{-100, -100};
     bool buttonDown = false;
     ObserverList<> mouseEvents;
+    // The last quiet time asked for.
+    double quiet = 0;
     bool ignoresMouseEvents = true;
     // The menus popped up, and the title of the item the user chooses in them.
     struct Menu {

@@ -239,5 +239,37 @@ TEST_F(NotchControllerPointerTest, TheDeadlineTimerIsArmedForThePendingChangeAnd
     EXPECT_EQ(notch.hover().phase, Phase::peeking);
 }
 
+TEST_F(NotchControllerPointerTest, APointerFarFromTheNotchIsHeardLessOften) {
+    const Rect zone{500, 400, 512, 32};
+    struct Row {
+        const char* name;
+        Point pointer;
+        double quiet;
+    };
+    const std::vector<Row> rows{
+        {"inside", {756, 416}, 0},
+        {"just beside", {496, 416}, 4.0 / NotchController::pointerSpeedLimit},
+        {"400 pt below", {756, 0}, 400 / NotchController::pointerSpeedLimit},
+        {"across the screen", {3000, -2000}, NotchController::maximumQuiet},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(NotchController::quietTime(row.pointer, zone), row.quiet);
+    }
+
+    // At rest, each move far away asks for such a quiet time; a pending drop
+    // asks for none, so the pointer's way onto the notch is followed closely.
+    NotchController& notch = started();
+    moveTo(farAway);
+    EXPECT_GT(parts.panel->quiet, 0);
+    parts.panel->quiet = 0;
+    moveTo(onTheWing);
+    EXPECT_EQ(parts.panel->quiet, 0);
+    timers.advance(0.08 + slack);
+    ASSERT_EQ(notch.hover().phase, Phase::peeking);
+    moveTo(besideTheStrip);
+    EXPECT_EQ(parts.panel->quiet, 0);
+}
+
 } // namespace
 } // namespace corvane::windowtest
