@@ -1,57 +1,25 @@
 #include "platform/x11/X11KeepAbove.h"
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 namespace corvane {
 
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
-
-} // namespace
-
-struct X11KeepAbove::Connection {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = XCB_NONE;
-
-    ~Connection() {
-        if (connection)
-            xcb_disconnect(connection);
-    }
-};
-
 std::unique_ptr<X11KeepAbove> X11KeepAbove::connect(const std::string& display) {
-    auto connection = std::make_unique<Connection>();
-    int screen = 0;
-    connection->connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
-    if (xcb_connection_has_error(connection->connection))
+    std::unique_ptr<X11Connection> connection = X11Connection::open(display);
+    if (!connection)
         return nullptr;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection->connection));
-    for (int i = 0; i < screen && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
-        return nullptr;
-    connection->root = it.data->root;
     // Mapping, restacking and circulating any child of the root.
     const uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_change_window_attributes(connection->connection, connection->root, XCB_CW_EVENT_MASK, mask);
-    xcb_flush(connection->connection);
+    xcb_change_window_attributes(connection->get(), connection->root(), XCB_CW_EVENT_MASK, mask);
+    xcb_flush(connection->get());
     return std::unique_ptr<X11KeepAbove>(new X11KeepAbove(std::move(connection)));
 }
 
-X11KeepAbove::X11KeepAbove(std::unique_ptr<Connection> connection)
+X11KeepAbove::X11KeepAbove(std::unique_ptr<X11Connection> connection)
     : m_connection(std::move(connection)) {}
 
 X11KeepAbove::~X11KeepAbove() = default;
 
 int X11KeepAbove::fileDescriptor() const {
-    return xcb_get_file_descriptor(m_connection->connection);
+    return m_connection->fileDescriptor();
 }
 
 void X11KeepAbove::keep(uint32_t window) {
@@ -68,7 +36,7 @@ bool X11KeepAbove::handleEvents() {
     xcb_generic_event_t* (*next)(xcb_connection_t*) = xcb_poll_for_event;
     for (int round = 0; round < 3; ++round) {
         bool stackingMayHaveChanged = false;
-        while (xcb_generic_event_t* event = next(m_connection->connection)) {
+        while (xcb_generic_event_t* event = next(m_connection->get())) {
             const uint8_t type = event->response_type & 0x7F;
             if (type == XCB_MAP_NOTIFY)
                 stackingMayHaveChanged |= reinterpret_cast<xcb_map_notify_event_t*>(event)->window != m_kept;
@@ -92,9 +60,9 @@ bool X11KeepAbove::isOnTop() {
 }
 
 std::optional<uint32_t> X11KeepAbove::coveringWindow() {
-    xcb_connection_t* connection = m_connection->connection;
-    const ReplyPtr<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, m_connection->root), nullptr));
+    xcb_connection_t* connection = m_connection->get();
+    const XcbOwned<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, m_connection->root()), nullptr));
     if (!tree || !m_kept)
         return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -108,7 +76,7 @@ std::optional<uint32_t> X11KeepAbove::coveringWindow() {
         ++i;
     std::optional<uint32_t> covering;
     for (++i; i < count; ++i) {
-        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        const XcbOwned<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             connection, xcb_get_window_attributes(connection, children[i]), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
             attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
@@ -132,9 +100,9 @@ bool X11KeepAbove::raiseIfCovered() {
     m_raises.push_back(now);
     // Right above the managed window, so whatever is above that stays above.
     const uint32_t above[] = {*covering, XCB_STACK_MODE_ABOVE};
-    xcb_configure_window(m_connection->connection, m_kept,
+    xcb_configure_window(m_connection->get(), m_kept,
                          XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, above);
-    xcb_flush(m_connection->connection);
+    xcb_flush(m_connection->get());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/X11Connection.h"
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -48,14 +50,13 @@ public:
     bool isOnTop();
 
 private:
-    struct Connection;
-    explicit X11KeepAbove(std::unique_ptr<Connection> connection);
+    explicit X11KeepAbove(std::unique_ptr<X11Connection> connection);
     // The topmost managed window shown above the kept one and below every
     // window that bypasses the manager above it, if any.
     std::optional<uint32_t> coveringWindow();
     bool raiseIfCovered();
 
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<X11Connection> m_connection;
     uint32_t m_kept = 0;
     std::deque<std::chrono::steady_clock::time_point> m_raises;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/x11/X11Connection.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,10 +36,11 @@ public:
     bool handleEvents();
 
 private:
-    struct Connection;
-    explicit X11PointerWatch(std::unique_ptr<Connection> connection);
+    X11PointerWatch(std::unique_ptr<X11Connection> connection, uint8_t inputOpcode);
 
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<X11Connection> m_connection;
+    // The XInput extension's major opcode, which its events carry.
+    uint8_t m_inputOpcode;
 };
 
 } // namespace corvane
