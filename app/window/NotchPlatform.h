@@ -8,6 +8,7 @@
 #include "engine/async/MainExecutor.h"
 #include "engine/async/TimerService.h"
 #include "engine/base/Instant.h"
+#include "engine/base/Url.h"
 #include "engine/http/HTTPTransport.h"
 #include "engine/system/AlertNotifier.h"
 #include "engine/system/LifecycleWatcher.h"
@@ -45,6 +46,12 @@ public:
     virtual std::string version() = 0;
     // Whether the system saves power now, as far as it is known at once.
     virtual bool isLowPower() = 0;
+    // Opens `url` with the user's default browser or handler; a failure is not
+    // reported.
+    virtual void openURL(const Url& url) = 0;
+    // Ends the program once control is back in the main loop: the controller
+    // is released first, then what runs beside it, pending writes included.
+    virtual void terminate() = 0;
 
     virtual std::unique_ptr<NotchPanel> makePanel() = 0;
     virtual std::unique_ptr<ScreenSource> makeScreens() = 0;

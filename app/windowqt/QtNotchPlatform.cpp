@@ -7,10 +7,15 @@
 #include "app/windowqt/X11DesktopWindows.h"
 #include "engine/async/SystemClock.h"
 #include "platform/dbus/Notifier.h"
+#include "platform/dbus/PowerProfileWatcher.h"
 #include "platform/dbus/SystemWatchers.h"
 #include "platform/keyring/KeyringStore.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/qt/QtMainExecutor.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace corvane {
 
@@ -29,6 +34,22 @@ AppFiles::Environment QtNotchPlatform::files() {
 
 std::string QtNotchPlatform::version() {
     return build::version;
+}
+
+bool QtNotchPlatform::isLowPower() {
+    // Known before anything moves, so a machine saving power starts slow
+    // instead of slowing down a moment later.
+    if (!m_isLowPower)
+        m_isLowPower = PowerProfileWatcher::isPowerSaver();
+    return *m_isLowPower;
+}
+
+void QtNotchPlatform::openURL(const Url& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url.string()), QUrl::StrictMode));
+}
+
+void QtNotchPlatform::terminate() {
+    QCoreApplication::exit(0);
 }
 
 std::unique_ptr<NotchPanel> QtNotchPlatform::makePanel() {

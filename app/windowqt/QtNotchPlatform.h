@@ -5,6 +5,7 @@
 #include "platform/qttimers/QtTimerService.h"
 
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
@@ -26,8 +27,12 @@ public:
     NowFunction now() override;
     AppFiles::Environment files() override;
     std::string version() override;
-    // The power profile is read once the lifecycle watchers report it.
-    bool isLowPower() override { return false; }
+    // Asks the power profile once, on the first call.
+    bool isLowPower() override;
+    void openURL(const Url& url) override;
+    // Leaves the application's main loop; main() then releases the controller
+    // and stops what runs beside it.
+    void terminate() override;
 
     std::unique_ptr<NotchPanel> makePanel() override;
     std::unique_ptr<ScreenSource> makeScreens() override;
@@ -42,6 +47,7 @@ private:
     std::shared_ptr<MainExecutor> m_mainExecutor;
     QtTimerService m_timers;
     QtTextRasterizer m_text;
+    std::optional<bool> m_isLowPower;
 };
 
 } // namespace corvane

@@ -325,10 +325,19 @@ TEST_F(NotchFeedTest, TheSystemsStateReachesTheFeedAndLowPowerSlowsTheRow) {
     ASSERT_TRUE(notch.bandTicker().configuration());
     EXPECT_EQ(notch.bandTicker().configuration()->speed, 40);
 
+    // Nobody sees a window while the computer sleeps or the screen is locked:
+    // the row stops and the feed hears that the window is hidden too.
     parts.watcher->reports.event(LifecycleEvent::willSleep);
-    EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons::asleep);
+    EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons::asleep.inserting(PauseReasons::hidden));
+    EXPECT_TRUE(notch.bandTicker().isPaused());
     parts.watcher->reports.event(LifecycleEvent::didWake);
     EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons{});
+    EXPECT_FALSE(notch.bandTicker().isPaused());
+    parts.watcher->reports.event(LifecycleEvent::screenIsLocked);
+    EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons::screenLocked.inserting(PauseReasons::hidden));
+    EXPECT_TRUE(notch.bandTicker().isPaused());
+    parts.watcher->reports.event(LifecycleEvent::screenIsUnlocked);
+    EXPECT_FALSE(notch.bandTicker().isPaused());
 
     parts.watcher->reports.lowPower(true);
     EXPECT_TRUE(notch.appliedLowPower());

@@ -3,18 +3,20 @@
 #include "platform/dbus/NetworkWatcher.h"
 #include "platform/dbus/PowerProfileWatcher.h"
 #include "platform/dbus/ScreenSaverWatcher.h"
-#include "tests/platform/dbus/BusEventLoop.h"
-#include "tests/platform/dbus/StandInBus.h"
-#include "tests/platform/dbus/StandInLogind.h"
-#include "tests/platform/dbus/StandInPowerProfiles.h"
-#include "tests/platform/dbus/StandInScreenSaver.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/dbus/BusEventLoop.h"
+#include "tests/support/dbus/StandInBus.h"
+#include "tests/support/dbus/StandInLogind.h"
+#include "tests/support/dbus/StandInPowerProfiles.h"
+#include "tests/support/dbus/StandInScreenSaver.h"
 
 #include <QDBusMessage>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace corvane {
@@ -135,6 +137,26 @@ TEST_F(LifecycleWatchersTest, ThePowerSaverProfileIsLowPower) {
         ASSERT_TRUE(runEventsUntil([&] { return recorder.lowPower.size() == before + 1; }));
         EXPECT_EQ(recorder.lowPower.back(), lowPower);
     }
+}
+
+TEST_F(LifecycleWatchersTest, ALaunchAsksThePowerProfileOnce) {
+    // Asked from another thread: this one serves the stand-in.
+    const auto ask = [this] {
+        auto answer = std::async(std::launch::async, [] {
+            return PowerProfileWatcher::isPowerSaver(QDBusConnection::sessionBus());
+        });
+        EXPECT_TRUE(runEventsUntil(
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return answer.get();
+    };
+    EXPECT_FALSE(ask()) << "no service";
+    EXPECT_FALSE(
+        PowerProfileWatcher::isPowerSaver(QDBusConnection(QStringLiteral("corvane-never-connected"))));
+    StandInPowerProfiles profiles(QStringLiteral("power-saver"));
+    ASSERT_TRUE(profiles.registerService());
+    EXPECT_TRUE(ask());
+    profiles.setActiveProfile(QStringLiteral("balanced"));
+    EXPECT_FALSE(ask());
 }
 
 TEST_F(LifecycleWatchersTest, MissingServicesOrAMissingBusReportNothing) {

@@ -1,4 +1,4 @@
-#include "tests/platform/dbus/StandInNotificationService.h"
+#include "tests/support/dbus/StandInNotificationService.h"
 
 #include <QDBusError>
 

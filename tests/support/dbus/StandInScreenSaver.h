@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/platform/dbus/StandInBus.h"
+#include "tests/support/dbus/StandInBus.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "tests/platform/dbus/StandInBus.h"
+#include "tests/support/dbus/StandInBus.h"
 
 #include <QDBusMessage>
 

@@ -1,4 +1,4 @@
-#include "tests/platform/dbus/StandInLogind.h"
+#include "tests/support/dbus/StandInLogind.h"
 
 namespace corvane::testing {
 

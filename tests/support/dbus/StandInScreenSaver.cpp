@@ -1,4 +1,4 @@
-#include "tests/platform/dbus/StandInScreenSaver.h"
+#include "tests/support/dbus/StandInScreenSaver.h"
 
 namespace corvane::testing {
 

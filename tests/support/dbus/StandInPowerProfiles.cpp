@@ -1,4 +1,4 @@
-#include "tests/platform/dbus/StandInPowerProfiles.h"
+#include "tests/support/dbus/StandInPowerProfiles.h"
 
 namespace corvane::testing {
 
