@@ -18,17 +18,26 @@ std::vector<std::string> allKeyNames() {
 
 } // namespace
 
-SettingsModelFixture::SettingsModelFixture(const std::string& settingsJson) {
-    if (!settingsJson.empty())
-        folder.write("settings.json", settingsJson);
+SettingsModelFixture::SettingsModelFixture(const std::string& settingsJson)
+    : SettingsModelFixture([&] {
+        Parts parts;
+        parts.settingsJson = settingsJson;
+        return parts;
+    }()) {}
+
+SettingsModelFixture::SettingsModelFixture(Parts parts) {
+    if (!parts.settingsJson.empty())
+        folder.write("settings.json", parts.settingsJson);
     m_store = std::make_unique<DefaultsStore>(folder / "settings.json");
     m_writes = m_store->observe(allKeyNames(), [this](const std::string& key) { written.push_back(key); });
     m_settings = std::make_unique<AppSettings>(*m_store, *main, [] { return now; });
-    m_secrets = std::make_unique<Secrets>(std::make_shared<MemorySecretStore>(), main);
+    m_secrets = std::make_unique<Secrets>(
+        parts.secretStore ? parts.secretStore : std::make_shared<MemorySecretStore>(), main);
     const auto transport = std::make_shared<ScriptedTransport>();
     m_followSearch = std::make_unique<FollowSearch>(transport, main, timers);
     m_symbolSearch = std::make_unique<SymbolSearch>(
-        transport, folder / "instruments.json", [] { return now; }, main);
+        parts.symbolTransport ? parts.symbolTransport : transport, folder / "instruments.json",
+        [] { return now; }, main, parts.instrumentsBase);
     m_model = std::make_unique<SettingsModel>(*m_settings, *m_secrets, *m_followSearch, *m_symbolSearch,
                                               LoginItem(configurationFolder(), "/usr/bin/corvane"));
 }

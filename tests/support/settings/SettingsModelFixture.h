@@ -4,6 +4,8 @@
 #include "app/persistence/AppSettings.h"
 #include "app/persistence/Secrets.h"
 #include "app/settings/SettingsModel.h"
+#include "engine/http/HTTPTransport.h"
+#include "engine/system/SecretStore.h"
 #include "markets/SymbolSearch.h"
 #include "platform/defaults/DefaultsStore.h"
 #include "tests/support/ManualMainExecutor.h"
@@ -20,12 +22,24 @@ namespace corvane::testing {
 // A settings model as the notch controller makes it, over real settings in a
 // settings file of a temporary folder, with a keyring in memory, searches that
 // never reach a network and the login item's configuration folder at
-// <folder>/config. It records every key the settings write, unchanged values
-// included. The main thread is drained by hand. Main thread only.
+// <folder>/config; or with the parts a test hands in instead. It records every key the settings write,
+// unchanged values included. The main thread is drained by hand. Main thread only.
 class SettingsModelFixture {
 public:
-    // The settings file is written with `settingsJson` first, when given.
+    // What a test may put in place of the fixture's own parts.
+    struct Parts {
+        // The settings file is written with it first, when given.
+        std::string settingsJson;
+        // The keyring; one in memory when none.
+        std::shared_ptr<SecretStore> secretStore;
+        // The symbol search's network and the instrument lists' address; one
+        // that answers nothing when none.
+        std::shared_ptr<HTTPTransport> symbolTransport;
+        std::string instrumentsBase = SymbolSearch::defaultInstrumentsBase();
+    };
+
     explicit SettingsModelFixture(const std::string& settingsJson = "");
+    explicit SettingsModelFixture(Parts parts);
     ~SettingsModelFixture();
     SettingsModelFixture(const SettingsModelFixture&) = delete;
     SettingsModelFixture& operator=(const SettingsModelFixture&) = delete;
