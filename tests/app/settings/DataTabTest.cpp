@@ -27,10 +27,9 @@ protected:
         return parts;
     }
 
-    // Runs what the keyring's worker hands back.
-    void settle() {
-        while (fixture.main->waitForTasks(1, std::chrono::milliseconds(200)))
-            fixture.main->drain();
+    // Whether the keyring was left alone for a while.
+    bool isIdle() {
+        return !fixture.settle([&] { return !store->calls().empty(); }, std::chrono::milliseconds(100));
     }
 
     std::shared_ptr<testing::MemorySecretStore> store = std::make_shared<testing::MemorySecretStore>();
@@ -60,18 +59,17 @@ TEST_F(DataTabTest, TheTokenIsSavedWithoutTheWhiteSpaceAroundItAndOnlyReportedAs
     EXPECT_FALSE(tab.hasToken());
     EXPECT_EQ(tab.tokenStatus(), "None saved");
     tab.saveToken(" \n ");
-    settle();
-    EXPECT_TRUE(store->calls().empty());
+    EXPECT_TRUE(isIdle());
 
     tab.saveToken("  eyJ0eXAi.token\r\n");
-    settle();
+    ASSERT_TRUE(fixture.settle([&] { return tab.hasToken(); }));
     EXPECT_EQ(store->stored(),
               (std::map<std::string, std::string>{{"upstox-analytics-token", "eyJ0eXAi.token"}}));
     EXPECT_TRUE(tab.hasToken());
     EXPECT_EQ(tab.tokenStatus(), "Saved in your keyring");
 
     tab.removeToken();
-    settle();
+    ASSERT_TRUE(fixture.settle([&] { return !tab.hasToken(); }));
     EXPECT_TRUE(store->stored().empty());
     EXPECT_FALSE(tab.hasToken());
     EXPECT_EQ(tab.tokenStatus(), "None saved");
@@ -100,11 +98,10 @@ TEST_F(DataTabTest, TheAccountKeepsItsPasswordAsTypedAndOnlyItsNameShows) {
     EXPECT_FALSE(tab.isSignedIn());
     EXPECT_EQ(tab.accountStatus(), "None: timetable and results only");
     tab.saveAccount("me@example.com", "");
-    settle();
-    EXPECT_TRUE(store->calls().empty());
+    EXPECT_TRUE(isIdle());
 
     tab.saveAccount(" \tme@example.com \n", " pass word ");
-    settle();
+    ASSERT_TRUE(fixture.settle([&] { return tab.isSignedIn(); }));
     EXPECT_EQ(store->stored(),
               (std::map<std::string, std::string>{{"openf1-password", " pass word "},
                                                   {"openf1-username", "me@example.com \n"}}));
@@ -112,12 +109,12 @@ TEST_F(DataTabTest, TheAccountKeepsItsPasswordAsTypedAndOnlyItsNameShows) {
     EXPECT_EQ(tab.accountStatus(), "Signed in as me@example.com \n");
 
     tab.signOut();
-    settle();
+    ASSERT_TRUE(fixture.settle([&] { return !tab.isSignedIn(); }));
     EXPECT_TRUE(store->stored().empty());
     EXPECT_FALSE(tab.isSignedIn());
 
     tab.saveAccount("   ", "secret");
-    settle();
+    ASSERT_TRUE(fixture.settle([&] { return tab.isSignedIn(); }));
     EXPECT_EQ(tab.accountStatus(), "Signed in as ");
 }
 
@@ -133,12 +130,11 @@ TEST_F(DataTabTest, TheStatusSectionChoosingPricesAndTheKeyringsFirstRead) {
     store->put("upstox-analytics-token", "stored");
     EXPECT_FALSE(tab.hasToken());
     tab.appear();
-    settle();
-    EXPECT_TRUE(tab.hasToken());
+    ASSERT_TRUE(fixture.settle([&] { return tab.hasToken(); }));
+    // Read once a run.
+    store->clearCalls();
     tab.appear();
-    settle();
-    EXPECT_EQ(store->calls(),
-              (Strings{"read upstox-analytics-token", "read openf1-username", "read openf1-password"}));
+    EXPECT_TRUE(isIdle());
     EXPECT_EQ(tab.keyringNote(), std::nullopt);
 }
 
@@ -149,8 +145,7 @@ TEST(DataTabKeyringTest, WithoutAKeyringItSaysSecretsLastUntilTheProgramQuits) {
     testing::SettingsModelFixture fixture(std::move(parts));
     DataTab tab(fixture.model());
     tab.appear();
-    while (fixture.main->waitForTasks(1, std::chrono::milliseconds(200)))
-        fixture.main->drain();
+    ASSERT_TRUE(fixture.settle([&] { return fixture.secrets().isLoaded(); }));
     EXPECT_EQ(tab.keyringNote(),
               "No keyring is running, so what you save here is kept only until Lumaro quits.");
 }

@@ -39,12 +39,6 @@ protected:
     // The stored list's ids.
     Strings stored() { return ids(settings.follows()); }
 
-    // Runs what the follow search's background work hands back.
-    void settle() {
-        while (fixture.main->waitForTasks(1, std::chrono::milliseconds(200)))
-            fixture.main->drain();
-    }
-
     testing::SettingsModelFixture fixture;
     AppSettings& settings = fixture.settings();
     FollowSearch& search = fixture.followSearch();
@@ -245,19 +239,18 @@ TEST_F(FollowingTabTest, TheAddSectionShowsSuggestionsForABlankQueryElseWhatTheS
     // While the pause after a keystroke runs, the last results stay.
     search.setQuery("zzqx");
     EXPECT_EQ(tab.addContent(), AddContent::results);
-    settle();
 }
 
 TEST_F(FollowingTabTest, AppearingLoadsTheF1GridOnlyWhileF1IsFollowed) {
     tab.toggle(Sport::f1);
     tab.appear();
-    settle();
-    EXPECT_FALSE(search.problem());
+    EXPECT_FALSE(
+        fixture.settle([&] { return search.problem().has_value(); }, std::chrono::milliseconds(300)));
 
     tab.toggle(Sport::f1);
     tab.appear();
-    settle();
     // The fixture's network answers nothing: the load was tried and failed.
+    EXPECT_TRUE(fixture.settle([&] { return search.problem().has_value(); }));
     EXPECT_EQ(search.problem(), std::string(FollowSearch::gridProblem));
 }
 

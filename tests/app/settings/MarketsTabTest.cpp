@@ -29,12 +29,6 @@ UpstoxInstrument share(int number) {
 
 class MarketsTabTest : public ::testing::Test {
 protected:
-    // Runs what the background work hands back.
-    void settle() {
-        while (fixture.main->waitForTasks(1, std::chrono::milliseconds(200)))
-            fixture.main->drain();
-    }
-
     Strings storedKeys() {
         Strings keys;
         for (const UpstoxInstrument& instrument : settings.watchlist())
@@ -89,7 +83,7 @@ TEST_F(MarketsTabTest, TheNoticeSaysTheFirstReasonThatApplies) {
                                      std::pair{std::span<const Row>(afterReading), true}}) {
         if (read) {
             fixture.secrets().loadIfNeeded();
-            settle();
+            ASSERT_TRUE(fixture.settle([&] { return fixture.secrets().isLoaded(); }));
         }
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
@@ -99,7 +93,7 @@ TEST_F(MarketsTabTest, TheNoticeSaysTheFirstReasonThatApplies) {
         }
     }
     fixture.secrets().setUpstoxToken("token");
-    settle();
+    ASSERT_TRUE(fixture.settle([&] { return fixture.secrets().upstoxToken().has_value(); }));
     EXPECT_EQ(tab.notice(), std::nullopt);
 }
 
@@ -167,14 +161,14 @@ TEST_F(MarketsTabTest, TheStatusLineAndFooterFollowTheCatalogue) {
     search.setQuery("zzqx");
     EXPECT_EQ(tab.status(), Status::loading);
     EXPECT_EQ(tab.searchFooter(), std::nullopt);
-    settle();
+    ASSERT_TRUE(fixture.settle([&] { return tab.status() != Status::loading; }));
     EXPECT_EQ(tab.status(), Status::failed);
     EXPECT_EQ(tab.failureText(), std::string(SymbolSearch::failureText));
     EXPECT_EQ(tab.searchFooter(), std::nullopt);
 
     cacheCatalogue(13456);
     tab.appear();
-    settle();
+    ASSERT_TRUE(fixture.settle([&] { return search.state().is<SymbolSearch::State::Ready>(); }));
     EXPECT_EQ(tab.failureText(), "");
     EXPECT_EQ(tab.searchFooter(),
               "13,456 shares, ETFs and indices on NSE and BSE, from the list Upstox publishes each morning.");
@@ -214,7 +208,8 @@ TEST_F(MarketsTabTest, AppearingLoadsTheCatalogueAndReadsTheKeyring) {
     EXPECT_FALSE(fixture.secrets().isLoaded());
     cacheCatalogue(3);
     tab.appear();
-    settle();
+    ASSERT_TRUE(fixture.settle(
+        [&] { return fixture.secrets().isLoaded() && search.state().is<SymbolSearch::State::Ready>(); }));
     EXPECT_TRUE(fixture.secrets().isLoaded());
     EXPECT_EQ(search.state(), SymbolSearch::State::ready(3));
 }

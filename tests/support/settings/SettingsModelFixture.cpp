@@ -3,6 +3,8 @@
 #include "tests/support/ScriptedTransport.h"
 #include "tests/support/persistence/MemorySecretStore.h"
 
+#include <chrono>
+
 namespace corvane::testing {
 
 namespace {
@@ -50,6 +52,19 @@ SettingsModelFixture::~SettingsModelFixture() {
     // What the settings posted for themselves runs, and finds them gone.
     m_settings.reset();
     main->drain();
+}
+
+bool SettingsModelFixture::settle(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    main->drain();
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !main->waitForTasks(1, left))
+            return done();
+        main->drain();
+    }
+    return true;
 }
 
 std::filesystem::path SettingsModelFixture::autostartEntry() const {

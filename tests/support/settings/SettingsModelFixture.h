@@ -12,7 +12,9 @@
 #include "tests/support/ManualTimerService.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,12 @@ public:
     Secrets& secrets() { return *m_secrets; }
     FollowSearch& followSearch() { return *m_followSearch; }
     SymbolSearch& symbolSearch() { return *m_symbolSearch; }
+    // Runs what the model's background work (the keyring, the searches) hands
+    // back to the main thread, as it comes, until `done` holds; false when it
+    // does not within `timeout`.
+    bool settle(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
     // Where the login item's entry goes.
     std::filesystem::path autostartEntry() const;
     std::filesystem::path configurationFolder() const { return folder / "config"; }
