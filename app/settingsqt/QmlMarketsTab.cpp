@@ -83,6 +83,10 @@ QString QmlMarketsTab::failureText() const {
     return toQString(m_tab.failureText());
 }
 
+int QmlMarketsTab::resultLimit() const {
+    return static_cast<int>(SymbolSearch::resultLimit);
+}
+
 QString QmlMarketsTab::searchFooter() const {
     return toQString(m_tab.searchFooter().value_or(""));
 }

@@ -32,6 +32,8 @@ class QmlMarketsTab final : public QObject {
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
     Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    // The most results there are.
+    Q_PROPERTY(int resultLimit READ resultLimit CONSTANT)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(QString searchFooter READ searchFooter NOTIFY changed)
 
@@ -49,6 +51,7 @@ public:
     QString status() const;
     QString failureText() const;
     QVariantList results() const { return m_results; }
+    int resultLimit() const;
     bool canAdd() const { return m_tab.canAdd(); }
     QString searchFooter() const;
 

@@ -126,30 +126,36 @@ FormPage {
             text: "Nothing found."
         }
 
+        // As many rows as results can be, made once and shown as results
+        // fill them: a keystroke then changes texts, not rows, and its results
+        // are on screen by the next frame.
         Repeater {
-            model: tab.markets.results
+            model: tab.markets.resultLimit
 
             RowLayout {
-                required property var modelData
-                objectName: "result:" + modelData.key
+                id: result
+                required property int index
+                readonly property var entry: tab.markets.results[index]
+                visible: entry !== undefined
+                objectName: visible ? "result:" + entry.key : ""
                 Layout.fillWidth: true
 
                 TitledLines {
-                    title: modelData.symbol
-                    subtitle: modelData.caption
+                    title: result.visible ? result.entry.symbol : ""
+                    subtitle: result.visible ? result.entry.caption : ""
                     medium: true
                 }
                 SecondaryText {
-                    visible: modelData.listed
+                    visible: result.visible && result.entry.listed
                     Layout.fillWidth: false
                     text: "Added"
                 }
                 Button {
                     objectName: "add"
-                    visible: !modelData.listed
+                    visible: result.visible && !result.entry.listed
                     enabled: tab.markets.canAdd
                     text: "Add"
-                    onClicked: tab.markets.add(modelData.key)
+                    onClicked: tab.markets.add(result.entry.key)
                 }
             }
         }
