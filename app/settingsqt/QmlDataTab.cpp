@@ -5,17 +5,6 @@
 
 namespace corvane {
 
-namespace {
-
-QStringList toQStringList(const std::vector<std::string>& lines) {
-    QStringList list;
-    for (const std::string& line : lines)
-        list.append(toQString(line));
-    return list;
-}
-
-} // namespace
-
 QmlDataTab::QmlDataTab(SettingsModel& model, QObject* parent)
     : QObject(parent)
     , m_model(model)

@@ -271,6 +271,7 @@ TEST_F(DataTabWindowTest, ATokenAndAnAccountGoToTheKeyringAndNowhereElse) {
 
     driver.open(Tab::data);
     EXPECT_EQ(driver.sectionTitles(), (Strings{"Now", "Indian prices: Upstox", "Formula 1: OpenF1"}));
+    EXPECT_TRUE(Driver::withText(driver.window().contentItem(), "Nothing to report yet."));
     EXPECT_TRUE(settle([&] { return fixture.secrets().isLoaded(); }));
     EXPECT_EQ(driver.textsOf("tokenStatus"), Strings{"None saved"});
     EXPECT_FALSE(driver.named("removeToken"));
@@ -318,6 +319,15 @@ TEST_F(DataTabWindowTest, ATokenAndAnAccountGoToTheKeyringAndNowhereElse) {
     driver.click(driver.named("removeToken"));
     ASSERT_TRUE(settle([&] { return driver.named("removeToken") == nullptr; }));
     EXPECT_EQ(KeyringStore().read(std::string(Secrets::upstoxTokenAccount)), std::nullopt);
+
+    // What the notch controller writes into the model shows as it comes.
+    fixture.model().setStatusLines({"Scores: updated 2m ago"});
+    fixture.model().setAttributionLines({"Scores from the snapshot", "F1 data from Jolpica"});
+    EXPECT_EQ(driver.sectionTitles(),
+              (Strings{"Now", "Indian prices: Upstox", "Formula 1: OpenF1", "Credits"}));
+    EXPECT_EQ(driver.textsOf("statusLine"), Strings{"Scores: updated 2m ago"});
+    EXPECT_EQ(driver.textsOf("creditLine"), (Strings{"Scores from the snapshot", "F1 data from Jolpica"}));
+    EXPECT_FALSE(Driver::withText(driver.window().contentItem(), "Nothing to report yet."));
 
     driver.click(driver.named("choosePrices"));
     EXPECT_EQ(fixture.model().selectedTab(), Tab::markets);
