@@ -30,7 +30,10 @@
 # kind (see _corvane_precompile). -Winvalid-pch makes a set that a target cannot
 # use an error rather than a silent slowdown.
 
+# The project's own folders, also when another project builds it with
+# add_subdirectory(): generated files go under CORVANE_BINARY_ROOT.
 get_filename_component(CORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(CORVANE_BINARY_ROOT ${PROJECT_BINARY_DIR})
 
 set(CORVANE_PCH_STD
   <algorithm> <functional> <map> <memory> <optional> <set> <string> <string_view> <variant> <vector>)
@@ -238,7 +241,7 @@ function(_corvane_precompile_now target kind)
   endif()
   set(holder corvane_pch_${set_name})
   if(NOT TARGET ${holder})
-    set(source ${CMAKE_BINARY_DIR}/pch/holder.cpp)
+    set(source ${CORVANE_BINARY_ROOT}/pch/holder.cpp)
     if(NOT EXISTS ${source})
       file(WRITE ${source} "// Compiles a set of precompiled headers for the targets that share it.\n")
     endif()
@@ -265,10 +268,10 @@ function(corvane_add_library name)
 
   string(REGEX REPLACE "^corvane_" "" check ${name})
   string(REPLACE "_" "." check ${check})
-  set_property(GLOBAL APPEND PROPERTY CORVANE_QT_FREE_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY CORVANE_LIBRARY_TARGETS ${name})
   add_test(NAME ${check}.QtFree
     COMMAND ${CMAKE_COMMAND} -DROOT=${CORVANE_ROOT} "-DDIRS=${ARG_DIRS}"
-      -DLINKS=${CMAKE_BINARY_DIR}/qt-free/${name}.links -P ${CORVANE_ROOT}/cmake/CheckQtFree.cmake)
+      -DLINKS=${CORVANE_BINARY_ROOT}/links/${name}.links -P ${CORVANE_ROOT}/cmake/CheckQtFree.cmake)
 endfunction()
 
 # corvane_add_qt_library(name DIRS dir... QT module... [LIBS lib...])
@@ -286,6 +289,7 @@ function(corvane_add_qt_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   _corvane_precompile(${name} library)
   corvane_apply_flags(${name})
+  set_property(GLOBAL APPEND PROPERTY CORVANE_LIBRARY_TARGETS ${name})
 endfunction()
 
 # corvane_add_test_support(name DIRS dir... [LIBS lib...])
@@ -377,7 +381,7 @@ function(corvane_add_fuzzer name)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   corvane_apply_flags(${target})
 
-  set(seedDir ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+  set(seedDir ${CORVANE_BINARY_ROOT}/fuzz-seeds/${name})
   file(REMOVE_RECURSE ${seedDir})
   foreach(pattern IN LISTS ARG_SEEDS)
     file(GLOB_RECURSE seeds RELATIVE ${CORVANE_ROOT} CONFIGURE_DEPENDS ${CORVANE_ROOT}/${pattern})
@@ -393,19 +397,19 @@ function(corvane_add_fuzzer name)
 endfunction()
 
 # Once every target is declared (their links decide), gives each target its
-# precompiled headers and writes the link closure of each Qt-free library for
-# its QtFree test.
+# precompiled headers and writes the link closure of each library to
+# links/<target>.links, for the QtFree and layering checks.
 function(_corvane_finish_targets)
   get_property(entries GLOBAL PROPERTY CORVANE_PRECOMPILED_TARGETS)
   foreach(entry IN LISTS entries)
     string(REPLACE "|" ";" entry ${entry})
     _corvane_precompile_now(${entry})
   endforeach()
-  get_property(targets GLOBAL PROPERTY CORVANE_QT_FREE_TARGETS)
+  get_property(targets GLOBAL PROPERTY CORVANE_LIBRARY_TARGETS)
   foreach(target IN LISTS targets)
     corvane_link_closure(${target} closure)
     list(JOIN closure "\n" text)
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qt-free/${target}.links CONTENT "${text}\n" @ONLY)
+    file(CONFIGURE OUTPUT ${CORVANE_BINARY_ROOT}/links/${target}.links CONTENT "${text}\n" @ONLY)
   endforeach()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _corvane_finish_targets)
+cmake_language(DEFER DIRECTORY ${CORVANE_ROOT} CALL _corvane_finish_targets)

@@ -8,6 +8,6 @@ set(CORVANE_LIVE_TIMING_BASE "https://api.openf1.org" CACHE STRING "Live F1 timi
 set(CORVANE_MARKET_DATA_BASE "https://api.upstox.com" CACHE STRING "Market-data API")
 set(CORVANE_INSTRUMENTS_BASE "https://assets.upstox.com" CACHE STRING "Instrument lists")
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${PROJECT_BINARY_DIR}/generated/BuildSettings.h @ONLY)
 add_library(corvane_build_settings INTERFACE)
-target_include_directories(corvane_build_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(corvane_build_settings INTERFACE ${PROJECT_BINARY_DIR}/generated)

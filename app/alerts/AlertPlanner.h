@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/alerts/AlertNote.h"
 #include "engine/base/Identifier.h"
 #include "engine/base/Instant.h"
 #include "engine/items/ItemChange.h"
 #include "engine/items/TickerItem.h"
+#include "engine/system/AlertNote.h"
 
 #include <map>
 #include <set>

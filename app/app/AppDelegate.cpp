@@ -29,6 +29,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     Log::app().info("Launched");
 }
 
+void AppDelegate::applicationWillTerminate() {
+    m_notchController.reset();
+}
+
 void AppDelegate::openSettings() {
     if (m_notchController)
         m_notchController->openSettings();

@@ -46,6 +46,11 @@ public:
     // controller exists; before that, and in a test host, does nothing.
     void openSettings();
 
+    // The application is about to end: releases the controller and with it
+    // everything it owns, which ends its own timers and work. Called once,
+    // after the main loop has returned.
+    void applicationWillTerminate();
+
     // The controller; none before launching finished and in a test host.
     AppController* notchController() const { return m_notchController.get(); }
 

@@ -67,6 +67,12 @@ std::string kindsText(const std::set<FetchKind>& kinds) {
     return text;
 }
 
+Feed::Environment withDefaults(Feed::Environment environment) {
+    if (!environment.makeScheduler)
+        environment.makeScheduler = FeedScheduler::make;
+    return environment;
+}
+
 std::string launchText(std::optional<double> elapsed) {
     if (!elapsed || !std::isfinite(*elapsed))
         return "at launch";
@@ -101,9 +107,10 @@ private:
 Feed::Environment Feed::Environment::system() {
     return Environment{
         .clock = std::make_shared<SystemClock>(),
-        .calendar = Calendar(Locale::fromEnvironment(), TimeZone::current()),
+        .calendar = [] { return Calendar(Locale::fromEnvironment(), TimeZone::current()); },
         .jitter = {},
         .launchElapsed = [] { return Launch::elapsed(); },
+        .makeScheduler = FeedScheduler::make,
     };
 }
 
@@ -112,10 +119,10 @@ Feed::Feed(SnapshotCache cache, std::filesystem::path usageURL, std::shared_ptr<
     : m_cache(std::move(cache))
     , m_usageURL(std::move(usageURL))
     , m_mainExecutor(std::move(mainExecutor))
-    , m_environment(std::move(environment))
+    , m_environment(withDefaults(std::move(environment)))
     , m_preferences(std::make_shared<SharedPreferences>()) {
-    if (!m_mainExecutor || !m_environment.clock)
-        throw std::invalid_argument("Feed needs a main executor and a clock");
+    if (!m_mainExecutor || !m_environment.clock || !m_environment.calendar)
+        throw std::invalid_argument("Feed needs a main executor, a clock and a calendar");
 }
 
 Feed::~Feed() = default;
@@ -202,13 +209,13 @@ void Feed::showCached(const std::set<SourceID>& sources, RefreshMode mode) {
 
 void Feed::begin(const Configuration& configuration) {
     const int64_t generation = m_generation;
-    Scheduler::Handle scheduler;
+    std::unique_ptr<FeedScheduler> scheduler;
     try {
-        scheduler = Scheduler::create({
+        scheduler = m_environment.makeScheduler({
             .sources = configuration.sources,
             .mode = configuration.mode,
             .clock = m_environment.clock,
-            .calendar = m_environment.calendar,
+            .calendar = m_environment.calendar(),
             .usageStore = m_usage,
             .recomposeEvery = recomposeEvery,
             .jitter = m_environment.jitter,
@@ -377,7 +384,7 @@ void Feed::refreshNow() {
 void Feed::send(Command command) {
     if (!m_session)
         return;
-    Scheduler& scheduler = *m_session->scheduler;
+    FeedScheduler& scheduler = *m_session->scheduler;
     std::visit(Overloaded{
                    [&](Paused& c) { scheduler.setPaused(c.value); },
                    [&](ModeCommand& c) { scheduler.setMode(c.value); },

@@ -3,6 +3,7 @@
 #include "app/feed/ComposedFeed.h"
 #include "app/feed/FeedPreferences.h"
 #include "app/feed/FeedPresentation.h"
+#include "app/feed/FeedScheduler.h"
 #include "app/feed/PauseReasons.h"
 #include "app/persistence/FileUsageStore.h"
 #include "engine/async/MainExecutor.h"
@@ -76,23 +77,28 @@ public:
         bool operator==(const Update&) const = default;
     };
 
-    // What the feed runs on, so tests can bring their own clock and jitter.
+    // What the feed runs on, so tests can bring their own clock, calendar and
+    // schedulers.
     struct Environment {
         // "Now", the schedulers' clock and the waiting timer's sleep.
         std::shared_ptr<TickerClock> clock;
-        // The day of the daily quotas.
-        Calendar calendar;
+        // The calendar of the daily quotas, taken anew for each session.
+        std::function<Calendar()> calendar;
         // The schedulers' back-off jitter; empty: the scheduler's default.
         Scheduler::Jitter jitter{};
         // Seconds since the process started, for the cached-items log line.
         std::function<std::optional<double>()> launchElapsed;
+        // Makes each session's scheduler; empty: FeedScheduler::make.
+        FeedScheduler::Maker makeScheduler{};
 
-        // SystemClock, the user's locale and time zone, the default jitter, the process age.
+        // SystemClock, the user's locale and time zone at the time, the default
+        // jitter, the process age and the engine's schedulers.
         static Environment system();
     };
 
     // `cache` is the ticker cache file, `usageURL` the request-count file. Reads
-    // nothing until start().
+    // nothing until start(). Throws std::invalid_argument without an executor, a
+    // clock or a calendar.
     Feed(SnapshotCache cache, std::filesystem::path usageURL, std::shared_ptr<MainExecutor> mainExecutor,
          Environment environment = Environment::system());
     ~Feed();
@@ -160,7 +166,7 @@ private:
 
     // One running scheduler and its waiting timer.
     struct Session {
-        Scheduler::Handle scheduler;
+        std::unique_ptr<FeedScheduler> scheduler;
         std::unique_ptr<WaitingTimer> waiting;
     };
 

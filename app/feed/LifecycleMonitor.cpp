@@ -4,7 +4,7 @@
 
 namespace corvane {
 
-LifecycleMonitor::LifecycleMonitor(std::vector<std::unique_ptr<Watcher>> watchers, bool isLowPower)
+LifecycleMonitor::LifecycleMonitor(std::vector<std::unique_ptr<LifecycleWatcher>> watchers, bool isLowPower)
     : m_isLowPower(isLowPower)
     , m_watchers(std::move(watchers)) {}
 
@@ -19,31 +19,31 @@ void LifecycleMonitor::start() {
     for (const auto& watcher : m_watchers) {
         if (!watcher)
             continue;
-        watcher->start(Watcher::Reports{
-            .event = [this](Event event) { handle(event); },
+        watcher->start(LifecycleWatcher::Reports{
+            .event = [this](LifecycleEvent event) { handle(event); },
             .lowPower = [this](bool isLowPower) { lowPowerChanged(isLowPower); },
             .pathSatisfied = [this](bool isSatisfied) { pathChanged(isSatisfied); },
         });
     }
 }
 
-void LifecycleMonitor::handle(Event event) {
+void LifecycleMonitor::handle(LifecycleEvent event) {
     switch (event) {
-    case Event::willSleep:
+    case LifecycleEvent::willSleep:
         return setReasons(m_reasons.inserting(PauseReasons::asleep));
-    case Event::didWake:
+    case LifecycleEvent::didWake:
         return setReasons(m_reasons.removing(PauseReasons::asleep));
-    case Event::screensDidSleep:
+    case LifecycleEvent::screensDidSleep:
         return setReasons(m_reasons.inserting(PauseReasons::displayOff));
-    case Event::screensDidWake:
+    case LifecycleEvent::screensDidWake:
         return setReasons(m_reasons.removing(PauseReasons::displayOff));
-    case Event::sessionDidResignActive:
+    case LifecycleEvent::sessionDidResignActive:
         return setReasons(m_reasons.inserting(PauseReasons::switchedOut));
-    case Event::sessionDidBecomeActive:
+    case LifecycleEvent::sessionDidBecomeActive:
         return setReasons(m_reasons.removing(PauseReasons::switchedOut));
-    case Event::screenIsLocked:
+    case LifecycleEvent::screenIsLocked:
         return setReasons(m_reasons.inserting(PauseReasons::screenLocked));
-    case Event::screenIsUnlocked:
+    case LifecycleEvent::screenIsUnlocked:
         return setReasons(m_reasons.removing(PauseReasons::screenLocked));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/feed/PauseReasons.h"
+#include "engine/system/LifecycleWatcher.h"
 
 #include <functional>
 #include <memory>
@@ -10,10 +11,10 @@ namespace corvane {
 
 // Keeps the pause reasons that come from the machine itself (asleep, screen
 // locked, display off, switched out, offline) and whether the system saves power.
-// The system's services are read by watchers (platform/dbus adapts logind, the
-// screen saver, the power profiles and the network); they report what happened
-// and this machine decides what changed. A watcher whose bus or service is
-// missing reports nothing: that state never happens.
+// The system's services are read by watchers (LifecycleWatcher; platform/dbus
+// adapts logind, the screen saver, the power profiles and the network); they
+// report what happened and this machine decides what changed. A watcher whose
+// bus or service is missing reports nothing: that state never happens.
 //
 // Main thread only: the watchers report there. Every report that changes
 // `reasons` or `isLowPower` calls `onChange` once; a report that repeats the
@@ -21,38 +22,9 @@ namespace corvane {
 // monitor, which destroys its watchers first.
 class LifecycleMonitor {
 public:
-    // What a watcher saw happen.
-    enum class Event {
-        willSleep,
-        didWake,
-        screensDidSleep,
-        screensDidWake,
-        sessionDidResignActive,
-        sessionDidBecomeActive,
-        screenIsLocked,
-        screenIsUnlocked,
-    };
-
-    // One watched service. Implementations report on the main thread after
-    // start() has returned (the initial state included), and never after they
-    // are destroyed.
-    class Watcher {
-    public:
-        struct Reports {
-            std::function<void(Event)> event;
-            // Whether the system is in its power-saving mode now.
-            std::function<void(bool)> lowPower;
-            // Whether the network path can be used now.
-            std::function<void(bool)> pathSatisfied;
-        };
-
-        virtual ~Watcher() = default;
-        // Begins watching; called once.
-        virtual void start(Reports reports) = 0;
-    };
-
     // No reasons, online, `isLowPower` as given; nothing is watched until start().
-    explicit LifecycleMonitor(std::vector<std::unique_ptr<Watcher>> watchers, bool isLowPower = false);
+    explicit LifecycleMonitor(std::vector<std::unique_ptr<LifecycleWatcher>> watchers,
+                              bool isLowPower = false);
     LifecycleMonitor(const LifecycleMonitor&) = delete;
     LifecycleMonitor& operator=(const LifecycleMonitor&) = delete;
     ~LifecycleMonitor();
@@ -68,7 +40,7 @@ public:
     void start();
 
 private:
-    void handle(Event event);
+    void handle(LifecycleEvent event);
     void lowPowerChanged(bool isLowPower);
     void pathChanged(bool isSatisfied);
     void setReasons(PauseReasons reasons);
@@ -79,7 +51,7 @@ private:
     bool m_isPathSatisfied = true;
     bool m_isStarted = false;
     // Last, so the watchers go first and cannot report into a monitor being torn down.
-    std::vector<std::unique_ptr<Watcher>> m_watchers;
+    std::vector<std::unique_ptr<LifecycleWatcher>> m_watchers;
 };
 
 } // namespace corvane

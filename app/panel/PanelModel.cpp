@@ -191,4 +191,75 @@ std::vector<std::string> PanelModel::creditLines(const PanelStatus& status, int 
     return finished;
 }
 
+std::vector<PanelRow> PanelModel::rows(const std::vector<TickerItem>& items,
+                                       const std::optional<std::string>& pinnedID, Instant now) {
+    std::vector<PanelRow> rows;
+    rows.reserve(items.size());
+    for (const TickerItem& item : items) {
+        PanelRow row;
+        const bool isOwn = item.source.rawValue == ownSource;
+        row.id = item.id;
+        row.title = item.text.label;
+        row.isStale = item.isStale;
+        row.isPinned = pinnedID && (item.id == *pinnedID ||
+                                    (item.id.starts_with(*pinnedID) && item.id.size() > pinnedID->size() &&
+                                     item.id[pinnedID->size()] == '#'));
+        row.isFavourite = item.isFavourite;
+        row.isRealItem = !isOwn;
+        if (!isOwn)
+            row.link = item.link;
+        row.category = item.category;
+        row.group = item.group;
+        if (item.category.rawValue == "markets") {
+            MarketParts parts = marketParts(item.text);
+            row.line = std::move(parts.name);
+            row.value = std::move(parts.value);
+        } else {
+            row.line = item.text.line;
+            row.dot = item.dot;
+            const double age = now - item.updatedAt;
+            const bool isLive = item.group == TickerItem::Group::live;
+            if (isLive)
+                row.details = item.text.details;
+            if (!isOwn && (item.isStale || (isLive && age >= liveAgeThreshold)))
+                row.age = Staleness::ageDescription(age);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+PanelModel::MarketParts PanelModel::marketParts(const ItemText& text) {
+    const std::string prefix = text.label + " ";
+    const TextLine& line = text.line;
+    if (line.empty() || !line.front().text.starts_with(prefix))
+        return {line, {}};
+    TextLine changed = line;
+    changed.front().text.erase(0, prefix.size());
+    if (changed.size() >= 2)
+        changed.back().text = " " + UnicodeText::trimmed(changed.back().text);
+    MarketParts parts;
+    parts.name = {TextSegment(text.label, line.front().emphasis)};
+    for (TextSegment& segment : changed)
+        if (!segment.text.empty())
+            parts.value.push_back(std::move(segment));
+    return parts;
+}
+
+std::string PanelModel::stableID(std::string_view id) {
+    const size_t hash = id.rfind('#');
+    if (hash == std::string_view::npos || hash + 1 == id.size())
+        return std::string(id);
+    const std::string_view number = id.substr(hash + 1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(number.data());
+    const auto length = static_cast<int32_t>(std::min<size_t>(number.size(), INT32_MAX));
+    for (int32_t at = 0; at < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0 || !isNumberCharacter(c))
+            return std::string(id);
+    }
+    return std::string(id.substr(0, hash));
+}
+
 } // namespace corvane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/panel/PanelRow.h"
 #include "app/panel/PanelStatus.h"
 #include "engine/base/Instant.h"
+#include "engine/items/TickerItem.h"
 
 #include <string>
 #include <string_view>
@@ -9,13 +11,46 @@
 
 namespace corvane {
 
-// The panel's footer: the status lines that say what the data is, how fresh
-// it is and what holds it back, and the credit lines that say where it comes
-// from. Pure functions of their arguments; any thread (the controller calls
-// them on the main thread).
+// What the panel lists: its rows, made from the strip's display items; the
+// footer's status lines that say what the data is, how fresh it is and what
+// holds it back, and the credit lines that say where it comes from; and the id
+// the menu's item actions act on. Pure functions of their arguments; any thread
+// (the controller calls them on the main thread).
 class PanelModel {
 public:
     PanelModel() = delete;
+
+    // The source id of the program's own items (the placeholder, the quote of
+    // the day): rows of these have no link and never count as real items.
+    static constexpr std::string_view ownSource = "app";
+    // A live row shows its age from this many seconds on, or whenever it is stale.
+    static constexpr double liveAgeThreshold = 30;
+
+    // One row per item, in the order given. `pinnedID` marks the item with that
+    // id and its numbered children ("abc" marks "abc" and "abc#2", not "abcd").
+    // Market rows carry the instrument's name as their line and the price and
+    // move as their value, with no dot, details or age. Other rows keep the
+    // item's line and dot; live ones also its detail lines and, from 30 s old
+    // or when stale, their age; the others show an age only when stale. The
+    // program's own items never show an age.
+    static std::vector<PanelRow> rows(const std::vector<TickerItem>& items,
+                                      const std::optional<std::string>& pinnedID, Instant now);
+
+    struct MarketParts {
+        TextLine name;
+        TextLine value;
+        bool operator==(const MarketParts&) const = default;
+    };
+    // Splits a market item's line ("<label> <price>", then " <move>") into the
+    // label, with the first segment's emphasis, and the rest: the price and the
+    // move with its blanks trimmed to one leading space, empty segments left out.
+    // A line that does not start with the label and a space is all name.
+    static MarketParts marketParts(const ItemText& text);
+
+    // The id that favouring, hiding and pinning act on: a numbered child
+    // "x#2" acts as "x"; an id whose last "#" is followed by anything but
+    // number characters ("x#b", "x#") stays whole.
+    static std::string stableID(std::string_view id);
 
     // Continuation lines of the credits carry no prefix.
     static constexpr std::string_view creditPrefix = "Data:";

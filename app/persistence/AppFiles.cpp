@@ -71,6 +71,10 @@ std::filesystem::path AppFiles::directory(Folder kind) {
 }
 
 std::filesystem::path AppFiles::directory(Folder kind, const Environment& environment) {
+    return baseDirectory(kind, environment).value_or(privateFallback()) / folderName;
+}
+
+std::optional<std::filesystem::path> AppFiles::baseDirectory(Folder kind, const Environment& environment) {
     std::optional<std::filesystem::path> base;
     std::string_view underHome;
     switch (kind) {
@@ -90,9 +94,7 @@ std::filesystem::path AppFiles::directory(Folder kind, const Environment& enviro
     if (!base)
         if (auto home = absolute(environment.home))
             base = *home / underHome;
-    if (!base)
-        base = privateFallback();
-    return *base / folderName;
+    return base;
 }
 
 } // namespace corvane

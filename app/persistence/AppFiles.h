@@ -44,6 +44,11 @@ public:
     // could take first.
     static std::filesystem::path directory(Folder kind);
     static std::filesystem::path directory(Folder kind, const Environment& environment);
+
+    // The user's base folder of `kind` itself ($XDG_CONFIG_HOME, else
+    // ~/.config, ...), where files shared with other programs go; none when
+    // neither the variable nor the home folder is usable.
+    static std::optional<std::filesystem::path> baseDirectory(Folder kind, const Environment& environment);
 };
 
 } // namespace corvane

@@ -48,21 +48,29 @@ void Secrets::run(std::function<Result(SecretStore&)> job, std::function<void(Se
     });
 }
 
+Secrets::Reading Secrets::read(SecretStore& store, std::string_view account) {
+    try {
+        return Reading{.isKnown = true, .value = store.read(std::string(account))};
+    } catch (const SecretStoreError&) {
+        return Reading{};
+    }
+}
+
 Secrets::Stored Secrets::readAll(SecretStore& store) {
-    Stored stored;
-    stored.token = store.read(std::string(upstoxTokenAccount));
-    stored.username = store.read(std::string(openF1UsernameAccount));
-    stored.password = store.read(std::string(openF1PasswordAccount));
-    return stored;
+    return Stored{
+        .token = read(store, upstoxTokenAccount),
+        .username = read(store, openF1UsernameAccount),
+        .password = read(store, openF1PasswordAccount),
+    };
 }
 
 Secrets::Outcome Secrets::perform(SecretStore& store, const std::vector<WriteItem>& items, bool readAfter) {
     Outcome outcome;
     // The values before the write, to put back when a later part fails.
-    std::vector<std::optional<std::string>> previous;
+    std::vector<Reading> previous;
     if (items.size() > 1)
         for (const auto& item : items)
-            previous.push_back(store.read(item.account));
+            previous.push_back(read(store, item.account));
 
     size_t written = 0;
     try {
@@ -71,10 +79,13 @@ Secrets::Outcome Secrets::perform(SecretStore& store, const std::vector<WriteIte
     } catch (...) {
         outcome.succeeded = false;
         for (size_t i = written; i-- > 0;) {
+            // A value that could not be read cannot be put back: what stays is
+            // read back below and published as far as the store tells.
+            if (!previous[i].isKnown)
+                continue;
             try {
-                apply(store, items[i].account, previous[i]);
+                apply(store, items[i].account, previous[i].value);
             } catch (...) {
-                // What stays is read back below and published as it is.
             }
         }
     }
@@ -136,18 +147,7 @@ void Secrets::write(std::vector<WriteItem> items, std::function<void(Secrets&)> 
                      self.publishSessionOnly(outcome.isSessionOnly);
                      if (!outcome.succeeded) {
                          Log::app().error("Couldn't update the keyring");
-                         const auto token = self.m_upstoxToken;
-                         const auto account = self.m_openF1;
-                         const bool wasLoaded = self.m_isLoaded;
-                         const Stored& stored = *outcome.stored;
-                         self.setToken(stored.token);
-                         self.setAccount(
-                             stored.username && stored.password
-                                 ? std::optional(OpenF1Credentials{*stored.username, *stored.password})
-                                 : std::nullopt);
-                         self.setLoaded(true);
-                         if (token != self.m_upstoxToken || account != self.m_openF1 || !wasLoaded)
-                             self.changed();
+                         self.applyAfterFailure(*outcome.stored);
                          return;
                      }
                      if (outcome.stored)
@@ -159,9 +159,27 @@ void Secrets::write(std::vector<WriteItem> items, std::function<void(Secrets&)> 
 }
 
 void Secrets::applyRead(const Stored& stored) {
-    setToken(stored.token);
-    if (stored.username && stored.password)
-        setAccount(OpenF1Credentials{*stored.username, *stored.password});
+    if (stored.token.isKnown)
+        setToken(stored.token.value);
+    if (stored.username.value && stored.password.value)
+        setAccount(OpenF1Credentials{*stored.username.value, *stored.password.value});
+}
+
+void Secrets::applyAfterFailure(const Stored& stored) {
+    const auto token = m_upstoxToken;
+    const auto account = m_openF1;
+    const bool wasLoaded = m_isLoaded;
+    if (stored.token.isKnown)
+        setToken(stored.token.value);
+    if (stored.username.isKnown && stored.password.isKnown)
+        setAccount(stored.username.value && stored.password.value
+                       ? std::optional(OpenF1Credentials{*stored.username.value, *stored.password.value})
+                       : std::nullopt);
+    // Loaded only when the store told everything it holds.
+    if (stored.isKnown())
+        setLoaded(true);
+    if (token != m_upstoxToken || account != m_openF1 || wasLoaded != m_isLoaded)
+        changed();
 }
 
 void Secrets::publishSessionOnly(bool isSessionOnly) {

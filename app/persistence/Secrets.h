@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/persistence/SecretStore.h"
 #include "engine/async/MainExecutor.h"
 #include "engine/base/ObserverList.h"
+#include "engine/system/SecretStore.h"
 #include "sports/providers/openf1/OpenF1Credentials.h"
 
 #include <asio/thread_pool.hpp>
@@ -33,6 +33,11 @@ namespace corvane {
 // is stored); the account's two parts are written both or neither (a failed
 // second part puts the first back); a failed write logs "Couldn't update the
 // keyring", reads the store again and publishes what it holds.
+//
+// Reads: only the store's answer replaces a published value. An account the
+// store cannot read (a locked keyring whose unlock prompt was dismissed) keeps
+// the value published for it: none before the first load, so a load reports it
+// as not set.
 class Secrets {
 public:
     enum class Property { upstoxToken, openF1, isLoaded, isSessionOnly };
@@ -77,11 +82,18 @@ private:
         std::string account;
         std::optional<std::string> value;
     };
+    // One account as read: known when the store answered, with the value it holds.
+    struct Reading {
+        bool isKnown = false;
+        std::optional<std::string> value;
+    };
     // What the store holds for the three accounts.
     struct Stored {
-        std::optional<std::string> token;
-        std::optional<std::string> username;
-        std::optional<std::string> password;
+        Reading token;
+        Reading username;
+        Reading password;
+
+        bool isKnown() const { return token.isKnown && username.isKnown && password.isKnown; }
     };
     struct Outcome {
         bool succeeded = true;
@@ -90,6 +102,7 @@ private:
         bool isSessionOnly = false;
     };
 
+    static Reading read(SecretStore& store, std::string_view account);
     static Stored readAll(SecretStore& store);
     static Outcome perform(SecretStore& store, const std::vector<WriteItem>& items, bool readAfter);
 
@@ -99,7 +112,10 @@ private:
     void run(std::function<Result(SecretStore&)> job, std::function<void(Secrets&, Result)> done);
 
     void write(std::vector<WriteItem> items, std::function<void(Secrets&)> completion);
+    // Publishes what the load read: an account without both parts leaves openF1() as it was.
     void applyRead(const Stored& stored);
+    // Publishes what a failed write left, as far as the store could tell.
+    void applyAfterFailure(const Stored& stored);
     void publishSessionOnly(bool isSessionOnly);
 
     void setToken(std::optional<std::string> token);

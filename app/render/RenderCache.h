@@ -12,12 +12,12 @@ namespace corvane {
 
 class TextRasterizer;
 
-// Text images of one ticker renderer, made once per distinct text and width
-// limit and reused for every occurrence of an item. Everything is rasterised at
-// the cache's scale and line height, with the standard font, the emphasis
-// colours, an opaque background and no tracking; a new scale or height needs a
-// new cache. A sweep drops what was not asked for since the previous sweep.
-// Main thread only.
+// Text images of one renderer, made once per distinct text and width limit and
+// reused for every occurrence of an item. Everything is rasterised at the
+// cache's scale and line height; built over a rasteriser, with the standard
+// font, the emphasis colours, an opaque background and no tracking, else as the
+// given function draws. A new scale or height needs a new cache. A sweep drops
+// what was not asked for since the previous sweep. Main thread only.
 class RenderCache {
 public:
     // Draws a line: segments, height and scale in, the rendered text out.

@@ -6,7 +6,9 @@ namespace corvane {
 
 // Which presentation the pointer asks for: at rest, the strip dropped below the
 // notch (peeking) or the panel open (expanded), with the change the pointer asks
-// for and when it takes effect. A plain value; times are seconds of the media
+// for and when it takes effect. Every change waits its delay: it is asked for by
+// one update and committed by a later one at or after the deadline, which the
+// owner arranges with a timer. A plain value; times are seconds of the media
 // clock. Main thread.
 struct HoverMachine {
     enum class Phase { resting, peeking, expanded };
@@ -34,6 +36,14 @@ struct HoverMachine {
 
     // The phase at rest: peeking when the strip is the rest state, else resting.
     Phase restPhase() const { return restsInStrip ? Phase::peeking : Phase::resting; }
+
+    // Advances the machine for a pointer inside the zone of the current phase
+    // (`pointerInZone`) and on the dropped strip (`pointerOnStrip`) at `now`:
+    // a pointer that asks for no change drops the pending one; one that asks
+    // for the pending target commits it once its deadline has come, without
+    // moving the deadline; one that asks for another target makes it pending
+    // with its delay. True exactly when `phase` changed.
+    bool update(bool pointerInZone, bool pointerOnStrip, double now);
 
     bool operator==(const HoverMachine&) const = default;
 };

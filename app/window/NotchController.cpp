@@ -1,22 +1,30 @@
 #include "app/window/NotchController.h"
 
 #include "app/following/FollowList.h"
+#include "app/panel/ContextMenuModel.h"
 #include "app/panel/PanelModel.h"
+#include "app/panel/PanelRow.h"
+#include "app/ticker/Takeover.h"
 #include "app/window/LaneConfigurations.h"
 #include "app/window/NotchControllerMaker.h"
+#include "app/window/NotchLanes.h"
 #include "app/window/PlaceholderItem.h"
 #include "app/window/TickerMotion.h"
 #include "engine/async/Async.h"
 #include "engine/base/Calendar.h"
 #include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
 #include "engine/base/RawValueEnum.h"
 #include "engine/base/Resources.h"
 #include "engine/scheduling/QuotaEstimate.h"
 #include "engine/scheduling/SnapshotCache.h"
+#include "markets/MarketVocabulary.h"
 #include "platform/layers/MediaClock.h"
 #include "sports/model/SportEvent.h"
+#include "sports/providers/SportsSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -51,10 +59,6 @@ NotchController* NotchController::alive(const WeakSelf& self) {
     return strong ? *strong : nullptr;
 }
 
-std::string NotchController::userAgent(const std::string& version) {
-    return "Lumaro/" + (version.empty() ? std::string("0") : version) + " (Linux)";
-}
-
 NotchController::NotchController(std::unique_ptr<AppSettings> settings,
                                  std::unique_ptr<NotchPlatform> platform)
     : m_platform(std::move(platform))
@@ -72,7 +76,7 @@ NotchController::NotchController(std::unique_ptr<AppSettings> settings,
     m_rightTicker = std::make_unique<TickerRenderer>(text, timers);
     m_stripTicker = std::make_unique<TickerRenderer>(text, timers);
     m_takeover = std::make_unique<TakeoverRenderer>(text, timers);
-    m_panelList = std::make_unique<PanelRenderer>();
+    m_panelList = std::make_unique<PanelRenderer>(text);
     m_screens = system.makeScreens();
     m_spaces = std::make_unique<SpaceMonitor>(system.makeDesktopWindows(), timers);
     m_style = ShapeStyle{};
@@ -87,13 +91,13 @@ NotchController::NotchController(std::unique_ptr<AppSettings> settings,
     m_settings = std::move(settings);
     m_appliedDemoMode = m_settings->demoMode();
     // One transport for both searches; the sources get their own.
-    m_searchTransport = system.makeTransport(userAgent(system.version()));
+    m_searchTransport = system.makeTransport(SourceFactory::userAgent(system.version()));
     m_followSearch = std::make_unique<FollowSearch>(m_searchTransport, mainExecutor, timers);
     m_symbolSearch = std::make_unique<SymbolSearch>(
         m_searchTransport, AppFiles::directory(AppFiles::Folder::caches, files) / AppFiles::instrumentsFile,
         system.now(), mainExecutor);
-    m_settingsModel =
-        std::make_unique<SettingsModel>(*m_settings, *m_secrets, *m_followSearch, *m_symbolSearch);
+    m_settingsModel = std::make_unique<SettingsModel>(*m_settings, *m_secrets, *m_followSearch,
+                                                      *m_symbolSearch, LoginItem::forThisProgram(files));
     m_settingsWindow = system.makeSettingsWindow(*m_settingsModel);
     m_notchView = std::make_unique<NotchView>(
         std::vector<LayerPtr>{m_bandTicker->layer(), m_leftTicker->layer(), m_rightTicker->layer(),
@@ -119,6 +123,10 @@ NotchController::NotchController(std::unique_ptr<AppSettings> settings,
         NotchController* controller = alive(self);
         if (controller && controller->m_hover.phase == HoverMachine::Phase::expanded)
             controller->m_panelList->scroll(amount);
+    };
+    m_panelList->openURL = [self](const Url& url) {
+        if (NotchController* controller = alive(self))
+            controller->m_platform->openURL(url);
     };
     m_menuTarget.onChoose = [self](const MenuEntry::Action& action) {
         if (NotchController* controller = alive(self))
@@ -195,8 +203,8 @@ void NotchController::openSettings(std::optional<SettingsModel::Tab> tab) {
     if (m_settings->notificationsEnabled()) {
         m_notifier->refreshStatus([self = weakSelf()](AlertNotifier::Status status) {
             NotchController* controller = alive(self);
-            if (controller && controller->m_settingsModel->notificationStatus != status)
-                controller->m_settingsModel->notificationStatus = status;
+            if (controller)
+                controller->m_settingsModel->setNotificationStatus(status);
         });
     }
     m_settingsWindow->show(tab);
@@ -280,7 +288,7 @@ void NotchController::present(bool animated) {
         target = m_layout->peek;
     } else {
         refreshPanel();
-        const Size plan = m_panelList->planSize();
+        const PanelPlan& plan = m_panelList->plan();
         target = {0, 0, plan.width, plan.height};
     }
 
@@ -463,7 +471,7 @@ void NotchController::updateFeed() {
 
 void NotchController::configureFeed() {
     const std::shared_ptr<HTTPTransport> transport =
-        m_platform->makeTransport(userAgent(m_platform->version()));
+        m_platform->makeTransport(SourceFactory::userAgent(m_platform->version()));
     // Made once and kept, so its snapshot, download and hold-off outlive configurations.
     if (!m_scoresReader)
         m_scoresReader = std::make_shared<ApifyProvider>(transport, m_now);
@@ -546,7 +554,9 @@ void NotchController::loadQuotes() {
 }
 
 bool NotchController::isWindowVisible() const {
-    return !m_isHidden && m_panel->isExposed();
+    // X11 reports no occlusion by a lock screen or a sleeping display: the
+    // system's state says when nobody can see the window.
+    return !m_isHidden && m_panel->isExposed() && !TickerMotion::hidesEverything(m_lifecycle->reasons());
 }
 
 void NotchController::updatePaused() {
@@ -572,7 +582,7 @@ void NotchController::updatePaused() {
 }
 
 void NotchController::lifecycleChanged() {
-    m_feed->setPauseReasons(TickerMotion::pauseReasons(m_lifecycle->reasons(), isWindowVisible()));
+    updatePaused();
     const bool lowPower = m_lifecycle->isLowPower();
     if (lowPower == m_appliedLowPower)
         return;
@@ -615,20 +625,21 @@ void NotchController::refreshSettingsModel() {
     const Instant now = m_now();
     const PanelStatus status = panelStatus();
     SettingsModel& model = *m_settingsModel;
-    model.statusLines = PanelModel::statusLines(status, now);
-    model.attributionLines = PanelModel::attributionLines(status);
+    model.setStatusLines(PanelModel::statusLines(status, now));
+    model.setAttributionLines(PanelModel::attributionLines(status));
 
-    model.pinnedTitle.reset();
+    std::optional<std::string> pinnedTitle;
     if (const std::optional<std::string>& pin = pinnedItemID()) {
         const auto pinned =
             std::find_if(m_latestItems.begin(), m_latestItems.end(),
                          [&](const TickerItem& item) { return RowPlan::matches(item.id, *pin); });
         if (pinned != m_latestItems.end())
-            model.pinnedTitle = pinned->text.label;
+            pinnedTitle = pinned->text.label;
     }
+    model.setPinnedTitle(std::move(pinnedTitle));
 
     const RefreshMode mode = refreshMode();
-    model.quotaLines.clear();
+    std::vector<std::string> quotaLines;
     for (const LiveSourcePtr& source : m_currentSources) {
         const std::optional<int64_t> perDay = source->rateLimit().perDay;
         if (!perDay)
@@ -636,9 +647,9 @@ void NotchController::refreshSettingsModel() {
         const int64_t requests = QuotaEstimate::requestsPerDay(
             mode, source->pollPolicy(), source->kinds(), quotaLiveHours,
             [&source](FetchKind kind) { return source->cost(FetchPlan::covering({kind})); });
-        model.quotaLines.push_back(
-            QuotaEstimate::sentence(requests, *perDay, SourceInfo::nameFor(source->id())));
+        quotaLines.push_back(QuotaEstimate::sentence(requests, *perDay, SourceInfo::nameFor(source->id())));
     }
+    model.setQuotaLines(std::move(quotaLines));
 }
 
 PanelStatus NotchController::panelStatus() const {
@@ -717,38 +728,360 @@ void NotchController::feedTickers(const std::vector<ChangeDetector::Pulse>& puls
     m_rightTicker->update(m_plan.right, pulsesOf(pulses, m_plan.right));
 }
 
-// Operations that the hover logic, the menus, the takeover, the welcome card,
-// the notifications and the panel fill in; until then they do nothing.
+// MARK: - Pointer
 
-void NotchController::pointerMoved(Point) {}
+void NotchController::pointerMoved(Point point) {
+    if (!m_layout || m_isHidden || m_isMenuOpen || m_onboarding)
+        return;
+    using Phase = HoverMachine::Phase;
+    if (m_hover.phase == Phase::expanded)
+        m_panelList->pointerMoved(point);
+
+    // A held button (a drag across the notch, a press elsewhere) never enters
+    // the outline nor rests on the strip. Asked only where it matters, as
+    // asking costs a round trip to the window system.
+    const auto contains = [&](const std::optional<Path>& cached, const ShapeState& state) {
+        return cached ? cached->contains(point, Path::FillRule::nonZero)
+                      : path(state).contains(point, Path::FillRule::nonZero);
+    };
+    bool inZone = false;
+    bool onStrip = false;
+    switch (m_hover.phase) {
+    case Phase::resting:
+        inZone = contains(m_restingPath, m_layout->resting) && !m_panel->isMouseButtonDown();
+        break;
+    case Phase::peeking:
+        onStrip = contains(m_peekPath, m_layout->peek) && !m_panel->isMouseButtonDown();
+        inZone = std::any_of(m_layout->peekZone.begin(), m_layout->peekZone.end(),
+                             [&](const Rect& zone) { return zone.contains(point); });
+        break;
+    case Phase::expanded: {
+        const PanelPlan& plan = m_panelList->plan();
+        const Rect box = path({0, 0, plan.width, plan.height}).boundingBox().insetBy(-panelSlop, -panelSlop);
+        inZone = box.contains(point) || m_layout->rowZone.contains(point);
+        break;
+    }
+    }
+    if (m_hover.update(inZone, onStrip, currentMediaTime()))
+        phaseChanged();
+    scheduleHoverDeadline();
+
+    // At rest, a pointer far from the notch cannot reach it before a while:
+    // hear from the desktop again only then, instead of at every move.
+    if (m_hover.phase == Phase::resting && !m_hover.pending && m_restingPath)
+        m_panel->quietMouseEvents(quietTime(point, m_restingPath->boundingBox()));
+}
+
+double NotchController::quietTime(Point pointer, const Rect& zone) {
+    const double dx = std::max({zone.minX() - pointer.x, 0.0, pointer.x - zone.maxX()});
+    const double dy = std::max({zone.minY() - pointer.y, 0.0, pointer.y - zone.maxY()});
+    return std::min(std::hypot(dx, dy) / pointerSpeedLimit, maximumQuiet);
+}
+
+void NotchController::scheduleHoverDeadline() {
+    m_hoverTimer.reset();
+    if (!m_hover.pending)
+        return;
+    const double delay = std::max(m_hover.pending->deadline - currentMediaTime(), minimumHoverDelay);
+    m_hoverTimer = m_platform->timers().oneShot(delay, minimumHoverDelay, [self = weakSelf()] {
+        if (NotchController* controller = alive(self))
+            controller->m_pointer->replay();
+    });
+}
+
+void NotchController::phaseChanged() {
+    using Phase = HoverMachine::Phase;
+    switch (m_hover.phase) {
+    case Phase::resting:
+        Log::window().debug("Ticker returns to the top row");
+        break;
+    case Phase::peeking:
+        Log::window().debug("Ticker is the strip below the notch");
+        break;
+    case Phase::expanded:
+        Log::window().debug("Ticker opens into the panel");
+        if (refreshMode() == RefreshMode::manual)
+            m_feed->refreshNow();
+        break;
+    }
+    present(true);
+    updatePaused();
+}
 
 void NotchController::cancelHoverTimers() {
     m_hoverTimer.reset();
     m_pollTimer.reset();
 }
 
-void NotchController::updatePolling() {}
+bool NotchController::wantsPolling() const {
+    using Phase = HoverMachine::Phase;
+    if (m_isHidden || m_onboarding)
+        return false;
+    return m_hover.phase == Phase::expanded ||
+           (m_settings->placement() == Placement::band && m_hover.phase != Phase::resting);
+}
 
-void NotchController::clicked(Point) {}
+void NotchController::updatePolling() {
+    if (!wantsPolling()) {
+        m_pollTimer.reset();
+        return;
+    }
+    if (m_pollTimer)
+        return;
+    m_pollTimer = m_platform->timers().repeating(pollInterval, pollLeeway, [self = weakSelf()] {
+        if (NotchController* controller = alive(self))
+            controller->pollTick();
+    });
+}
 
-void NotchController::showMenu(Point, const NotchView::MouseEvent&) {}
+void NotchController::pollTick() {
+    m_pointer->replay();
+    ++m_pollCount;
+    if (m_pollCount % panelRefreshTicks == 0 && m_hover.phase == HoverMachine::Phase::expanded &&
+        refreshPanel())
+        present(true);
+}
 
-void NotchController::perform(const MenuEntry::Action&) {}
+// MARK: - Clicks and menus
 
-void NotchController::announce(const std::vector<ChangeDetector::Pulse>&) {}
+void NotchController::clicked(Point point) {
+    using Phase = HoverMachine::Phase;
+    if (m_onboarding || m_hover.phase == Phase::resting)
+        return;
+    if (m_hover.phase == Phase::peeking) {
+        m_hover.phase = Phase::expanded;
+        m_hover.pending.reset();
+        phaseChanged();
+        return;
+    }
+    if (const std::optional<PanelRow> pinned = m_panelList->pinRow(point)) {
+        showPinMenu(*pinned);
+        return;
+    }
+    m_panelList->openLink(point);
+}
+
+void NotchController::showMenu(Point point, const NotchView::MouseEvent& event) {
+    const std::optional<PanelRow> row = rowAt(point);
+    const std::vector<MenuEntry> entries =
+        ContextMenuModel::entries(row, m_settings->pinnedSide(), m_isTickerPaused, m_settings->demoMode());
+    popUp(entries, event.location);
+}
+
+void NotchController::popUp(const std::vector<MenuEntry>& entries, Point location) {
+    const std::vector<MenuTarget::Item> items = m_menuTarget.menu(entries);
+    m_isMenuOpen = true;
+    // The chosen action runs once the menu is gone and the pointer is free again.
+    std::optional<int> chosen;
+    m_panel->popUpMenu(items, location, [&chosen](int tag) { chosen = tag; });
+    m_isMenuOpen = false;
+    if (chosen)
+        m_menuTarget.chosen(*chosen);
+    // Moves made while the menu was up were not followed.
+    m_pointer->replay();
+}
+
+void NotchController::perform(const MenuEntry::Action& action) {
+    using Action = MenuEntry::Action;
+    std::visit(
+        [this](const auto& chosen) {
+            using Case = std::decay_t<decltype(chosen)>;
+            if constexpr (std::is_same_v<Case, Action::SetTickerPaused>) {
+                m_isTickerPaused = chosen.paused;
+                updatePaused();
+                refreshExpandedPanel();
+            } else if constexpr (std::is_same_v<Case, Action::Open>) {
+                // The menu offers web links only; links come from outside data.
+                if (chosen.url.isWebLink())
+                    m_platform->openURL(chosen.url);
+            } else if constexpr (std::is_same_v<Case, Action::Pin>) {
+                m_settings->setPinnedSide(chosen.side);
+                m_settings->setPinnedItemID(chosen.id);
+                refreshExpandedPanel();
+            } else if constexpr (std::is_same_v<Case, Action::SetFavourite>) {
+                std::vector<std::string> favourites = m_settings->favouriteIDs();
+                std::erase(favourites, chosen.id);
+                if (chosen.favourite)
+                    favourites.push_back(chosen.id);
+                m_settings->setFavouriteIDs(std::move(favourites));
+            } else if constexpr (std::is_same_v<Case, Action::Hide>) {
+                std::map<std::string, Instant> hidden = m_settings->hiddenItems();
+                hidden[chosen.id] = m_now() + hideDuration;
+                m_settings->setHiddenItems(std::move(hidden));
+                syncPreferences();
+            } else if constexpr (std::is_same_v<Case, Action::SetDemo>) {
+                m_settings->setDemoMode(chosen.on);
+            } else if constexpr (std::is_same_v<Case, Action::Refresh>) {
+                m_feed->refreshNow();
+            } else if constexpr (std::is_same_v<Case, Action::Settings>) {
+                openSettings(std::nullopt);
+            } else if constexpr (std::is_same_v<Case, Action::Quit>) {
+                m_platform->terminate();
+            }
+        },
+        action.value);
+}
+
+void NotchController::refreshExpandedPanel() {
+    if (m_hover.phase == HoverMachine::Phase::expanded && refreshPanel())
+        present(true);
+}
+
+// MARK: - Takeover
+
+void NotchController::announce(const std::vector<ChangeDetector::Pulse>& pulses) {
+    if (m_settings->placement() != Placement::band || m_hover.phase != HoverMachine::Phase::resting ||
+        m_onboarding || m_isHidden || m_takeover->isPlaying() || !m_layout)
+        return;
+    const std::optional<Takeover> takeover =
+        Takeover::from(pulses, m_latestItems, pinnedItemID(), m_settings->takeoverPolicy());
+    if (!takeover)
+        return;
+    // The title lands where the left wing's text was, the detail where the
+    // right wing's was.
+    const NotchLanes lanes = NotchLanes::of(*m_layout, m_style);
+    Log::render().debug("Takeover: " + takeover->title);
+    for (TickerRenderer* ticker : restingTickers())
+        ticker->setVisible(false, true);
+    updatePaused();
+    m_takeover->play(*takeover, lanes.left, lanes.right, m_layout->scale, [self = weakSelf()] {
+        if (NotchController* controller = alive(self))
+            controller->takeoverEnded();
+    });
+    updatePaused();
+}
+
+void NotchController::takeoverEnded() {
+    feedTickers({});
+    if (m_hover.phase == HoverMachine::Phase::resting) {
+        for (TickerRenderer* ticker : restingTickers())
+            ticker->setVisible(true, true);
+    }
+    updatePaused();
+}
+
+std::vector<TickerRenderer*> NotchController::restingTickers() const {
+    if (m_plan.arrangement.is<RowPlan::Arrangement::Single>())
+        return {m_bandTicker.get()};
+    return {m_leftTicker.get(), m_rightTicker.get()};
+}
+
+// MARK: - Welcome card
 
 void NotchController::showWelcome() {}
 
-void NotchController::setNotifications(bool) {}
+// MARK: - Notifications
 
-void NotchController::sendTestNotification() {}
-
-void NotchController::notify(const std::vector<ItemChange>&) {}
-
-bool NotchController::refreshPanel() {
-    return false;
+void NotchController::notify(const std::vector<ItemChange>& changes) {
+    if (!m_settings->notificationsEnabled() || m_settings->demoMode() || changes.empty())
+        return;
+    std::set<ChangeKind> wanted;
+    for (const std::string& kind : m_settings->notifyKinds())
+        wanted.insert(ChangeKind(kind));
+    m_notifier->post(m_alertPlanner.notes(changes, m_latestItems, wanted, m_now()),
+                     m_settings->notificationSound());
 }
 
-void NotchController::refreshScoresFeed() {}
+void NotchController::setNotifications(bool enabled) {
+    if (!enabled) {
+        m_settings->setNotificationsEnabled(false);
+        return;
+    }
+    m_notifier->requestPermission([self = weakSelf()](bool granted) {
+        NotchController* controller = alive(self);
+        if (!controller)
+            return;
+        controller->m_settings->setNotificationsEnabled(granted);
+        // The model tells its observers only of a real change.
+        controller->m_settingsModel->setNotificationStatus(controller->m_notifier->status());
+    });
+}
+
+void NotchController::sendTestNotification() {
+    m_notifier->post({testNote(m_now())}, m_settings->notificationSound());
+}
+
+AlertNote NotchController::testNote(Instant now) {
+    return {
+        .id = "test-" + formatShortest(now.secondsSinceReferenceDate()),
+        .title = "Lumaro",
+        .body = "Notifications are on. Each change you tick sends one like this.",
+        .thread = "test",
+        .link = std::nullopt,
+    };
+}
+
+// MARK: - Panel feeding
+
+bool NotchController::refreshPanel() {
+    if (!m_layout)
+        return false;
+    const Instant now = m_now();
+    const PanelStatus status = panelStatus();
+    const Size before{m_panelList->plan().width, m_panelList->plan().height};
+
+    const std::vector<PanelRow> rows = PanelModel::rows(m_plan.strip, pinnedItemID(), now);
+    const bool hasMarkets = std::any_of(
+        rows.begin(), rows.end(), [](const PanelRow& row) { return row.category == itemCategory::markets; });
+    const bool hasOthers = std::any_of(
+        rows.begin(), rows.end(), [](const PanelRow& row) { return row.category != itemCategory::markets; });
+    std::vector<std::string> footer = PanelModel::statusLines(status, now);
+    for (std::string& line :
+         PanelModel::creditLines(status, hasMarkets && hasOthers ? twoColumnCreditWidth : creditWidth))
+        footer.push_back(std::move(line));
+    const Size size = m_panelList->update(rows, footer);
+
+    // Right under the notch, never narrower than it.
+    const Rect& notch = m_layout->anchor;
+    const double width = std::max(notch.width(), size.width);
+    const Rect frame{notch.midX() - width / 2, notch.minY() - size.height, width, size.height};
+    m_panelList->configure(frame.pixelAligned(m_layout->scale), m_layout->scale);
+    return size != before;
+}
+
+void NotchController::refreshScoresFeed() {
+    const bool readsScores =
+        m_scoresReader &&
+        std::any_of(m_currentSources.begin(), m_currentSources.end(), [&](const auto& source) {
+            const auto* sports = dynamic_cast<const SportsSource*>(source.get());
+            return sports && sports->provider() == m_scoresReader;
+        });
+    if (!readsScores) {
+        m_scoresFeed.reset();
+        return;
+    }
+    asio::co_spawn(sharedPool(), m_scoresReader->status(),
+                   [self = weakSelf(), mainExecutor = m_platform->mainExecutor()](
+                       const std::exception_ptr& error, std::optional<ScoresFeedStatus> status) {
+                       if (error)
+                           return;
+                       mainExecutor->post([self, status = std::move(status)]() mutable {
+                           NotchController* controller = alive(self);
+                           if (!controller || controller->m_scoresFeed == status)
+                               return;
+                           controller->m_scoresFeed = std::move(status);
+                           controller->refreshExpandedPanel();
+                           if (controller->m_settingsWindow->isWindowVisible())
+                               controller->refreshSettingsModel();
+                       });
+                   });
+}
+
+std::optional<PanelRow> NotchController::rowAt(Point point) const {
+    if (m_hover.phase == HoverMachine::Phase::expanded)
+        return m_panelList->row(point);
+    const std::optional<std::string> id = m_stripTicker->itemID(point);
+    if (!id)
+        return std::nullopt;
+    for (const PanelRow& row : PanelModel::rows(m_plan.strip, pinnedItemID(), m_now()))
+        if (row.id == *id)
+            return row;
+    return std::nullopt;
+}
+
+void NotchController::showPinMenu(const PanelRow& row) {
+    popUp(ContextMenuModel::pinEntries(row, m_settings->pinnedSide()),
+          m_panelList->pinPoint(row.id).value_or(Point{0, 0}));
+}
 
 } // namespace corvane

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/alerts/AlertNotifier.h"
 #include "app/alerts/AlertPlanner.h"
 #include "app/app/AppController.h"
 #include "app/feed/Feed.h"
@@ -11,6 +10,7 @@
 #include "app/onboarding/OnboardingModel.h"
 #include "app/panel/MenuEntry.h"
 #include "app/panel/PanelRenderer.h"
+#include "app/panel/PanelRow.h"
 #include "app/panel/PanelStatus.h"
 #include "app/panel/SourceInfo.h"
 #include "app/persistence/AppSettings.h"
@@ -37,6 +37,7 @@
 #include "engine/base/ObserverList.h"
 #include "engine/scheduling/SourceStatus.h"
 #include "engine/source/LiveSource.h"
+#include "engine/system/AlertNotifier.h"
 #include "markets/SymbolSearch.h"
 #include "sports/model/Follow.h"
 #include "sports/providers/apify/ApifyProvider.h"
@@ -167,11 +168,35 @@ public:
 
     // How long a first configuration waits for the keyring's answer (s).
     static constexpr double secretsWait = 1;
+    // The pointer poll while the strip is dropped or the panel open (s), and
+    // how late a tick may come.
+    static constexpr double pollInterval = 0.25;
+    static constexpr double pollLeeway = 0.05;
+    // The open panel is refreshed on every this many poll ticks.
+    static constexpr int panelRefreshTicks = 4;
+    // A hover deadline is never armed closer than this (s); also its leeway.
+    static constexpr double minimumHoverDelay = 0.005;
+    // The open panel keeps the pointer this far outside its outline (pt).
+    static constexpr double panelSlop = 8;
+    // At rest the desktop's pointer is heard again only once it could have
+    // reached the notch at this speed (pt/s), and at least this often (s).
+    static constexpr double pointerSpeedLimit = 3000;
+    static constexpr double maximumQuiet = 0.25;
+    // How long the desktop's pointer, at `pointer`, goes unheard while it is
+    // away from `zone` (window coordinates): the time it takes to reach it at
+    // pointerSpeedLimit, at most maximumQuiet, none inside it.
+    static double quietTime(Point pointer, const Rect& zone);
+    // How long "Hide for 1 Hour" hides an item (s).
+    static constexpr double hideDuration = 3600;
+    // How many characters a line of the panel's credits holds: with prices
+    // beside other rows (two columns), and otherwise.
+    static constexpr int twoColumnCreditWidth = 125;
+    static constexpr int creditWidth = 82;
     // The hours of live play a day the settings' request estimates assume.
     static constexpr double quotaLiveHours = 8;
 
-    // "Lumaro/<version> (Linux)", "0" standing in for an unknown version.
-    static std::string userAgent(const std::string& version);
+    // The sample the Alerts tab's test button posts at `now`.
+    static AlertNote testNote(Instant now);
 
 private:
     // Sources, feed and updates.
@@ -198,16 +223,31 @@ private:
     // Outline.
     Path path(const ShapeState& state) const;
     NotchLayout::Options layoutOptions() const;
-    // Pointer.
+    // Pointer: the hover machine fed with where the pointer is, its deadline
+    // timer and the poll while the strip is dropped or the panel open.
     void pointerMoved(Point point);
+    void scheduleHoverDeadline();
+    void phaseChanged();
     void cancelHoverTimers();
+    bool wantsPolling() const;
     void updatePolling();
+    void pollTick();
     // Clicks and menus.
     void clicked(Point point);
     void showMenu(Point point, const NotchView::MouseEvent& event);
+    void showPinMenu(const PanelRow& row);
+    // Pops `entries` up at `location` (view coordinates) and performs the
+    // chosen one once the menu has closed.
+    void popUp(const std::vector<MenuEntry>& entries, Point location);
     void perform(const MenuEntry::Action& action);
-    // Takeover of the row by a big moment.
+    // Refreshes the open panel and springs the outline to its new size.
+    void refreshExpandedPanel();
+    // Takeover of the row by a big moment: the resting tickers step aside
+    // while it plays and come back when it ends at rest.
     void announce(const std::vector<ChangeDetector::Pulse>& pulses);
+    void takeoverEnded();
+    // The tickers of the row at rest for the current arrangement.
+    std::vector<TickerRenderer*> restingTickers() const;
     // Welcome card and notifications.
     void showWelcome();
     void setNotifications(bool enabled);
@@ -215,6 +255,9 @@ private:
     void notify(const std::vector<ItemChange>& changes);
     // Panel feeding: whether the panel's size changed.
     bool refreshPanel();
+    // The row under `point` (view coordinates): the open panel's, else the
+    // strip's item's.
+    std::optional<PanelRow> rowAt(Point point) const;
     void refreshScoresFeed();
     PanelStatus panelStatus() const;
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/window/MenuTarget.h"
 #include "engine/base/ObserverList.h"
 #include "platform/layers/Geometry.h"
 
 #include <functional>
+#include <vector>
 
 namespace corvane {
 
@@ -14,7 +16,8 @@ class NotchView;
 // included) on every workspace, free to cover the top row. It shows its content
 // view's layers and hands it its pointer, click, right-click and wheel events.
 // Outside the outline the view shows it is invisible and lets every click
-// through to the windows below. Made once, by the controller, with no frame and
+// through to the windows below; while it ignores mouse events, so does the
+// outline. Made once, by the controller, with no frame and
 // not shown. The program's window is the Qt adapter over the X server
 // (QtNotchPanel); tests use a fake. Main thread only.
 class NotchPanel {
@@ -47,6 +50,29 @@ public:
 
     // Where the pointer is on the desktop now, in screen space.
     virtual Point mouseLocation() const = 0;
+    // Whether a mouse button is held down now, wherever the pointer is.
+    virtual bool isMouseButtonDown() const = 0;
+    // Calls `onEvent` on the main thread after the pointer moved or a left or
+    // right button was released anywhere on the desktop, over this window or
+    // another application's, without taking the pointer from anyone; several
+    // events may come as one call. Until the subscription ends.
+    [[nodiscard]] virtual Subscription observeMouseEvents(std::function<void()> onEvent) = 0;
+    // Hears no mouse events for `seconds`: those that come meanwhile reach the
+    // observers as one call when the time is up. Nothing for a time that is
+    // not positive; a later call replaces the time.
+    virtual void quietMouseEvents(double seconds) = 0;
+
+    // Whether clicks pass through the whole window (true) or land on it where
+    // the outline is (false). True at first.
+    virtual void setIgnoresMouseEvents(bool ignores) = 0;
+
+    // Pops a menu of `items` up with its top-left corner at `location` (view
+    // coordinates) and returns once it has closed, after calling `chosen` with
+    // the tag of the item chosen, if any; an item without a tag is a
+    // separator. The window's events wait meanwhile; the menu takes the
+    // keyboard only while it is open.
+    virtual void popUpMenu(const std::vector<MenuTarget::Item>& items, Point location,
+                           const std::function<void(int tag)>& chosen) = 0;
 
 protected:
     NotchPanel() = default;

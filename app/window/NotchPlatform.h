@@ -1,9 +1,6 @@
 #pragma once
 
-#include "app/alerts/AlertNotifier.h"
-#include "app/feed/LifecycleMonitor.h"
 #include "app/persistence/AppFiles.h"
-#include "app/persistence/SecretStore.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/window/DesktopWindows.h"
 #include "app/window/NotchPanel.h"
@@ -11,7 +8,11 @@
 #include "engine/async/MainExecutor.h"
 #include "engine/async/TimerService.h"
 #include "engine/base/Instant.h"
+#include "engine/base/Url.h"
 #include "engine/http/HTTPTransport.h"
+#include "engine/system/AlertNotifier.h"
+#include "engine/system/LifecycleWatcher.h"
+#include "engine/system/SecretStore.h"
 #include "platform/text/TextRasterizer.h"
 
 #include <memory>
@@ -45,11 +46,17 @@ public:
     virtual std::string version() = 0;
     // Whether the system saves power now, as far as it is known at once.
     virtual bool isLowPower() = 0;
+    // Opens `url` with the user's default browser or handler; a failure is not
+    // reported.
+    virtual void openURL(const Url& url) = 0;
+    // Ends the program once control is back in the main loop: the controller
+    // is released first, then what runs beside it, pending writes included.
+    virtual void terminate() = 0;
 
     virtual std::unique_ptr<NotchPanel> makePanel() = 0;
     virtual std::unique_ptr<ScreenSource> makeScreens() = 0;
     virtual std::unique_ptr<DesktopWindows> makeDesktopWindows() = 0;
-    virtual std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> makeLifecycleWatchers() = 0;
+    virtual std::vector<std::unique_ptr<LifecycleWatcher>> makeLifecycleWatchers() = 0;
     // The keyring under the service name `service`.
     virtual std::shared_ptr<SecretStore> makeSecretStore(const std::string& service) = 0;
     virtual std::unique_ptr<AlertNotifier> makeNotifier() = 0;

@@ -12,6 +12,8 @@ void PointerTracker::start() {
     if (m_isStarted)
         return;
     m_isStarted = true;
+    // The tracker owns the subscription, so it never outlives the tracker.
+    m_mouseEvents = m_panel.observeMouseEvents([this] { replay(); });
     replay();
 }
 
@@ -22,6 +24,7 @@ void PointerTracker::refresh() {
     if (isOver == m_isOverInteractiveShape)
         return;
     m_isOverInteractiveShape = isOver;
+    m_panel.setIgnoresMouseEvents(!isOver);
     Log::pointer().debug(isOver ? "Pointer over the strip; clicks land on it"
                                 : "Pointer off the strip; clicks pass through");
 }

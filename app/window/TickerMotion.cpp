@@ -17,4 +17,12 @@ PauseReasons TickerMotion::pauseReasons(PauseReasons system, bool isWindowVisibl
     return system.setting(PauseReasons::hidden, !isWindowVisible);
 }
 
+bool TickerMotion::hidesEverything(PauseReasons system) {
+    for (const PauseReasons& reason : {PauseReasons::asleep, PauseReasons::screenLocked,
+                                       PauseReasons::displayOff, PauseReasons::switchedOut})
+        if (system.contains(reason))
+            return true;
+    return false;
+}
+
 } // namespace corvane

@@ -37,6 +37,11 @@ struct TickerMotion {
     // The feed's pause reasons: the system's, and hidden while the window
     // cannot be seen.
     static PauseReasons pauseReasons(PauseReasons system, bool isWindowVisible);
+
+    // Whether the system's state hides every window from the user, shown or
+    // not: asleep, the screen locked, the display off or the screen saver
+    // running, or another user's session in front.
+    static bool hidesEverything(PauseReasons system);
 };
 
 } // namespace corvane

@@ -6,16 +6,20 @@
 #include "platform/layers/MediaClock.h"
 #include "platform/qt/QtConversion.h"
 #include "platform/x11/X11KeepAbove.h"
+#include "platform/x11/X11PointerWatch.h"
 #include "platform/x11/X11WindowShape.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -96,7 +100,8 @@ public:
         const Path outline = m_view->shapeLayer()->presentation(mediaTime).path;
         const Size size{static_cast<double>(width()), static_cast<double>(height())};
         const double scale = devicePixelRatioF();
-        if (m_region && outline == m_shapedOutline && size == m_shapedSize && scale == m_shapedScale)
+        if (m_region && outline == m_shapedOutline && size == m_shapedSize && scale == m_shapedScale &&
+            m_ignoresMouseEvents == m_shapedIgnoring)
             return;
         std::vector<WindowRegion::PixelRect> region = WindowRegion::pixels(outline, size, scale);
         std::vector<X11WindowShape::Rectangle> rectangles;
@@ -110,12 +115,24 @@ public:
             X11WindowShape::reset(connection, window, X11WindowShape::Kind::bounding);
         else
             X11WindowShape::set(connection, window, X11WindowShape::Kind::bounding, rectangles);
-        X11WindowShape::set(connection, window, X11WindowShape::Kind::input, rectangles);
+        // Ignoring mouse events, no part of the window takes a click.
+        X11WindowShape::set(connection, window, X11WindowShape::Kind::input,
+                            m_ignoresMouseEvents ? std::vector<X11WindowShape::Rectangle>() : rectangles);
         m_region = std::move(region);
         m_shapedOutline = outline;
         m_shapedSize = size;
         m_shapedScale = scale;
+        m_shapedIgnoring = m_ignoresMouseEvents;
     }
+
+    void setIgnoresMouseEvents(bool ignores) {
+        if (ignores == m_ignoresMouseEvents)
+            return;
+        m_ignoresMouseEvents = ignores;
+        if (m_isPrepared)
+            followOutline(currentMediaTime());
+    }
+    bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
 
     // Makes the X window, so that it can be shaped before it is first shown.
     void prepareNativeWindow() {
@@ -271,6 +288,8 @@ private:
     Path m_shapedOutline;
     Size m_shapedSize;
     double m_shapedScale = 0;
+    bool m_ignoresMouseEvents = true;
+    bool m_shapedIgnoring = true;
 };
 
 QtNotchPanel::QtNotchPanel()
@@ -325,6 +344,82 @@ Point QtNotchPanel::mouseLocation() const {
     const QPoint global = QCursor::pos();
     return desktopCoordinates().screenSpace(
         Point{static_cast<double>(global.x()), static_cast<double>(global.y())});
+}
+
+bool QtNotchPanel::isMouseButtonDown() const {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return QGuiApplication::mouseButtons() != Qt::NoButton;
+    // The toolkit knows only the buttons pressed over its own windows.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    if (!pointer)
+        return false;
+    const bool down = (pointer->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
+    std::free(pointer);
+    return down;
+}
+
+Subscription QtNotchPanel::observeMouseEvents(std::function<void()> onEvent) {
+    if (!m_pointerWatch && x11Connection()) {
+        m_pointerWatch = X11PointerWatch::connect();
+        if (m_pointerWatch) {
+            m_pointerNotifier =
+                std::make_unique<QSocketNotifier>(m_pointerWatch->fileDescriptor(), QSocketNotifier::Read);
+            QObject::connect(m_pointerNotifier.get(), &QSocketNotifier::activated, m_pointerNotifier.get(),
+                             [this] { hearMouseEvents(); });
+            m_quietEnd = std::make_unique<QTimer>();
+            m_quietEnd->setSingleShot(true);
+            m_quietEnd->setTimerType(Qt::CoarseTimer);
+            QObject::connect(m_quietEnd.get(), &QTimer::timeout, m_quietEnd.get(), [this] {
+                m_pointerNotifier->setEnabled(true);
+                hearMouseEvents();
+            });
+        }
+    }
+    return m_mouseEvents.add(std::move(onEvent));
+}
+
+void QtNotchPanel::hearMouseEvents() {
+    if (m_pointerWatch->handleEvents())
+        m_mouseEvents.notify();
+}
+
+void QtNotchPanel::quietMouseEvents(double seconds) {
+    if (!m_pointerNotifier || !(seconds > 0))
+        return;
+    // What comes meanwhile waits in the socket and is read in one go.
+    m_pointerNotifier->setEnabled(false);
+    m_quietEnd->start(static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+void QtNotchPanel::setIgnoresMouseEvents(bool ignores) {
+    m_window->setIgnoresMouseEvents(ignores);
+}
+
+bool QtNotchPanel::ignoresMouseEvents() const {
+    return m_window->ignoresMouseEvents();
+}
+
+void QtNotchPanel::popUpMenu(const std::vector<MenuTarget::Item>& items, Point location,
+                             const std::function<void(int tag)>& chosen) {
+    QMenu menu(m_window.get());
+    for (const MenuTarget::Item& item : items) {
+        if (!item.tag) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromStdString(item.title));
+        action->setData(*item.tag);
+        action->setCheckable(item.isChecked);
+        action->setChecked(item.isChecked);
+    }
+    const QPoint local(static_cast<int>(std::lround(location.x)),
+                       static_cast<int>(std::lround(m_window->height() - location.y)));
+    // Runs the menu's own loop until it closes.
+    if (const QAction* action = menu.exec(m_window->mapToGlobal(local)))
+        chosen(action->data().toInt());
 }
 
 QWidget& QtNotchPanel::widget() const {

@@ -9,9 +9,13 @@
 #include <optional>
 #include <vector>
 
+class QSocketNotifier;
+class QTimer;
 class QWidget;
 
 namespace corvane {
+
+class X11PointerWatch;
 
 // The notch window on an X server: a frameless, never-focused window that the
 // window manager does not manage (override-redirect), so it is in no task bar or
@@ -21,11 +25,14 @@ namespace corvane {
 // and handed to the view.
 //
 // Its X shapes follow the outline the view shows, frame by frame while the
-// outline morphs: the input region always (outside the outline clicks and
-// pointer moves reach the windows below), and the bounding region too where no
-// compositing manager draws transparency (outside the outline nothing of the
-// window shows). With a compositing manager the window is transparent outside
-// the outline and keeps its smooth edges.
+// outline morphs: the input region (outside the outline clicks and pointer
+// moves reach the windows below; while the window ignores mouse events the
+// input region is empty and every click passes through), and the bounding
+// region too where no compositing manager draws transparency (outside the
+// outline nothing of the window shows). With a compositing manager the window
+// is transparent outside the outline and keeps its smooth edges. The desktop's
+// pointer is heard through XInput2 raw events on a connection of its own; menus
+// are Qt pop-up menus.
 //
 // Needs the Qt application on the xcb platform for the shapes; on any other
 // platform (the tests' offscreen one) it is a plain frameless window without
@@ -47,6 +54,14 @@ public:
     bool isExposed() const override;
     Subscription observeExposure(std::function<void()> onChange) override;
     Point mouseLocation() const override;
+    bool isMouseButtonDown() const override;
+    Subscription observeMouseEvents(std::function<void()> onEvent) override;
+    void quietMouseEvents(double seconds) override;
+    void setIgnoresMouseEvents(bool ignores) override;
+    void popUpMenu(const std::vector<MenuTarget::Item>& items, Point location,
+                   const std::function<void(int tag)>& chosen) override;
+
+    bool ignoresMouseEvents() const;
 
     // The Qt window, for tests.
     QWidget& widget() const;
@@ -61,6 +76,13 @@ private:
     std::unique_ptr<Window> m_window;
     Rect m_frame;
     ObserverList<> m_exposure;
+    ObserverList<> m_mouseEvents;
+    std::unique_ptr<X11PointerWatch> m_pointerWatch;
+    std::unique_ptr<QSocketNotifier> m_pointerNotifier;
+    // Ends a quiet time: reads what came meanwhile and hears events again.
+    std::unique_ptr<QTimer> m_quietEnd;
+    // Reads the desktop's mouse events and tells the observers when any came.
+    void hearMouseEvents();
 };
 
 } // namespace corvane

@@ -1,28 +1,23 @@
 #include "app/windowqt/QtNotchPlatform.h"
 
 #include "BuildSettings.h"
+#include "app/settingsqt/QtSettingsWindow.h"
 #include "app/windowqt/QtNotchPanel.h"
 #include "app/windowqt/ScreenObserver.h"
 #include "app/windowqt/X11DesktopWindows.h"
 #include "engine/async/SystemClock.h"
 #include "platform/dbus/Notifier.h"
+#include "platform/dbus/PowerProfileWatcher.h"
 #include "platform/dbus/SystemWatchers.h"
 #include "platform/keyring/KeyringStore.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/qt/QtMainExecutor.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
 namespace corvane {
-
-namespace {
-
-// Stands in for the settings window until there is one.
-class NoSettingsWindow final : public SettingsWindowController {
-public:
-    bool isWindowVisible() const override { return false; }
-    void show(std::optional<SettingsModel::Tab>) override {}
-};
-
-} // namespace
 
 QtNotchPlatform::QtNotchPlatform()
     : m_mainExecutor(std::make_shared<QtMainExecutor>()) {}
@@ -41,6 +36,22 @@ std::string QtNotchPlatform::version() {
     return build::version;
 }
 
+bool QtNotchPlatform::isLowPower() {
+    // Known before anything moves, so a machine saving power starts slow
+    // instead of slowing down a moment later.
+    if (!m_isLowPower)
+        m_isLowPower = PowerProfileWatcher::isPowerSaver();
+    return *m_isLowPower;
+}
+
+void QtNotchPlatform::openURL(const Url& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url.string()), QUrl::StrictMode));
+}
+
+void QtNotchPlatform::terminate() {
+    QCoreApplication::exit(0);
+}
+
 std::unique_ptr<NotchPanel> QtNotchPlatform::makePanel() {
     return std::make_unique<QtNotchPanel>();
 }
@@ -53,7 +64,7 @@ std::unique_ptr<DesktopWindows> QtNotchPlatform::makeDesktopWindows() {
     return std::make_unique<X11DesktopWindows>();
 }
 
-std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> QtNotchPlatform::makeLifecycleWatchers() {
+std::vector<std::unique_ptr<LifecycleWatcher>> QtNotchPlatform::makeLifecycleWatchers() {
     return SystemWatchers::make();
 }
 
@@ -69,8 +80,8 @@ std::shared_ptr<HTTPTransport> QtNotchPlatform::makeTransport(const std::string&
     return std::make_shared<CurlTransport>(userAgent);
 }
 
-std::unique_ptr<SettingsWindowController> QtNotchPlatform::makeSettingsWindow(SettingsModel&) {
-    return std::make_unique<NoSettingsWindow>();
+std::unique_ptr<SettingsWindowController> QtNotchPlatform::makeSettingsWindow(SettingsModel& model) {
+    return std::make_unique<QtSettingsWindow>(model, build::version);
 }
 
 } // namespace corvane

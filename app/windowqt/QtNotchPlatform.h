@@ -5,14 +5,15 @@
 #include "platform/qttimers/QtTimerService.h"
 
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
 // The notch controller's platform in the program: Qt's main loop and timers,
 // the Qt text rasteriser, the X server's window and desktop, Qt's screens, the
 // desktop's services on D-Bus (system state, notifications), the keyring and
-// libcurl. The settings window does not exist yet: asking to show it does
-// nothing. Main thread only; needs the Qt application.
+// libcurl, and the settings window on Qt Quick. Main thread only; needs the Qt
+// application.
 class QtNotchPlatform final : public NotchPlatform {
 public:
     QtNotchPlatform();
@@ -26,13 +27,17 @@ public:
     NowFunction now() override;
     AppFiles::Environment files() override;
     std::string version() override;
-    // The power profile is read once the lifecycle watchers report it.
-    bool isLowPower() override { return false; }
+    // Asks the power profile once, on the first call.
+    bool isLowPower() override;
+    void openURL(const Url& url) override;
+    // Leaves the application's main loop; main() then releases the controller
+    // and stops what runs beside it.
+    void terminate() override;
 
     std::unique_ptr<NotchPanel> makePanel() override;
     std::unique_ptr<ScreenSource> makeScreens() override;
     std::unique_ptr<DesktopWindows> makeDesktopWindows() override;
-    std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> makeLifecycleWatchers() override;
+    std::vector<std::unique_ptr<LifecycleWatcher>> makeLifecycleWatchers() override;
     std::shared_ptr<SecretStore> makeSecretStore(const std::string& service) override;
     std::unique_ptr<AlertNotifier> makeNotifier() override;
     std::shared_ptr<HTTPTransport> makeTransport(const std::string& userAgent) override;
@@ -42,6 +47,7 @@ private:
     std::shared_ptr<MainExecutor> m_mainExecutor;
     QtTimerService m_timers;
     QtTextRasterizer m_text;
+    std::optional<bool> m_isLowPower;
 };
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include <asio/error.hpp>
 
 #include <algorithm>
+#include <future>
 #include <system_error>
 #include <thread>
 
@@ -12,6 +13,17 @@ asio::thread_pool& sharedPool() {
     // Leaked on purpose: detached work may still hold executors while statics are destroyed.
     static auto* pool = new asio::thread_pool(std::max(2u, std::thread::hardware_concurrency()));
     return *pool;
+}
+
+void stopSharedPool(std::chrono::milliseconds grace) {
+    // join() alone waits for all outstanding work, a sleeping timer's too; it
+    // runs beside the main thread, which stops the pool once the grace is up.
+    std::packaged_task<void()> drain([] { sharedPool().join(); });
+    std::future<void> drained = drain.get_future();
+    std::thread joiner(std::move(drain));
+    if (drained.wait_for(grace) != std::future_status::ready)
+        sharedPool().stop();
+    joiner.join();
 }
 
 Executor makeStrand() {

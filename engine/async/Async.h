@@ -8,6 +8,7 @@
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 
@@ -22,6 +23,14 @@ using Executor = asio::any_io_executor;
 // The program's one pool. Built on first use with at least two threads; lives
 // until the process ends.
 asio::thread_pool& sharedPool();
+
+// Ends the shared pool at the program's end: lets the work under way and
+// queued finish for up to `grace` (a file being written completes), then
+// abandons whatever is still waiting (a sleep, a transfer) and joins the
+// threads. Called once, on the main thread, after every owner of work on the
+// pool is gone and before the process takes its statics down; nothing may be
+// posted to the pool afterwards.
+void stopSharedPool(std::chrono::milliseconds grace);
 
 // A new strand on the shared pool: work posted to it runs one item at a time.
 Executor makeStrand();

@@ -157,7 +157,7 @@ void Scheduler::setPaused(bool paused) {
 }
 
 void Scheduler::report() {
-    post([](Scheduler& self) { self.emit({}, {}, {}); });
+    post([](Scheduler& self) { self.emitSnapshot({}, {}, {}); });
 }
 
 void Scheduler::refreshNow() {
@@ -210,7 +210,7 @@ void Scheduler::setPausedOnStrand(bool paused) {
             m_planner.requestLive(resumeGap, now);
         m_pausedAt.reset();
     }
-    emit({}, {}, {});
+    emitSnapshot({}, {}, {});
     m_signal.poke();
 }
 
@@ -257,7 +257,7 @@ Task<std::optional<Instant>> Scheduler::pass(std::shared_ptr<LoopControl> contro
             co_await std::move(standby);
         }
     } else if (m_recomposeEvery && m_lastReport && now - *m_lastReport >= *m_recomposeEvery) {
-        emit({}, {}, {});
+        emitSnapshot({}, {}, {});
     }
 
     if (m_isPaused)
@@ -319,7 +319,7 @@ Task<void> Scheduler::fetch(SchedulePlanner::Fetches due, Instant now, std::shar
 
     const std::vector<LiveItemPtr> shown = shownItems(done);
     ChangeDetector::Result found = m_detector.ingest(shown, done, m_mutedChanges);
-    emit(std::move(found.changes), std::move(found.pulses), std::move(due));
+    emitSnapshot(std::move(found.changes), std::move(found.pulses), std::move(due));
 }
 
 Task<std::vector<LiveItemPtr>> Scheduler::fetchOne(LiveSourcePtr source, FetchPlan plan) {
@@ -390,8 +390,8 @@ std::vector<LiveItemPtr> Scheduler::shownItems(Instant at) const {
     });
 }
 
-void Scheduler::emit(std::vector<ItemChange> changes, std::vector<ChangeDetector::Pulse> pulses,
-                     SchedulePlanner::Fetches fetched) {
+void Scheduler::emitSnapshot(std::vector<ItemChange> changes, std::vector<ChangeDetector::Pulse> pulses,
+                             SchedulePlanner::Fetches fetched) {
     const Instant now = m_clock->now();
     m_lastReport = now;
     if (!m_handler)

@@ -153,8 +153,8 @@ private:
                                       std::shared_ptr<LoopControl> control);
     void saveUsage();
     std::vector<LiveItemPtr> shownItems(Instant at) const;
-    void emit(std::vector<ItemChange> changes, std::vector<ChangeDetector::Pulse> pulses,
-              SchedulePlanner::Fetches fetched);
+    void emitSnapshot(std::vector<ItemChange> changes, std::vector<ChangeDetector::Pulse> pulses,
+                      SchedulePlanner::Fetches fetched);
 
     const Executor m_strand = makeStrand();
     std::map<SourceID, LiveSourcePtr> m_sources;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/feed/LifecycleMonitor.h"
+#include "engine/system/LifecycleWatcher.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -19,7 +19,7 @@ namespace corvane {
 // asynchronously. A bus that is not connected, a missing service and a failed
 // call are all silence: the state they would tell of never happens. Nothing is
 // logged.
-class BusWatcher : public QObject, public LifecycleMonitor::Watcher {
+class BusWatcher : public QObject, public LifecycleWatcher {
     Q_OBJECT
 
 public:

@@ -5,7 +5,7 @@
 
 namespace corvane {
 
-using Event = LifecycleMonitor::Event;
+using Event = LifecycleEvent;
 
 LogindWatcher::LogindWatcher(QDBusConnection bus, QObject* parent)
     : BusWatcher(std::move(bus), parent) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/feed/LifecycleMonitor.h"
+#include "engine/system/LifecycleWatcher.h"
 
 #include <QNetworkInformation>
 #include <QObject>
@@ -13,7 +13,7 @@ namespace corvane {
 // route out); every other verdict, an unknown one included, counts as usable.
 // Without a backend the machine counts as online and nothing is reported.
 // Reports the current verdict once after start(), then every change.
-class NetworkWatcher final : public QObject, public LifecycleMonitor::Watcher {
+class NetworkWatcher final : public QObject, public LifecycleWatcher {
     Q_OBJECT
 
 public:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/alerts/AlertNote.h"
-#include "app/alerts/AlertNotifier.h"
-#include "app/alerts/NotifierStatus.h"
+#include "engine/system/AlertNote.h"
+#include "engine/system/AlertNotifier.h"
+#include "engine/system/NotifierStatus.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -20,8 +20,17 @@ public:
     static inline const QString activeProfile = QStringLiteral("ActiveProfile");
     static inline const QString powerSaver = QStringLiteral("power-saver");
 
+    // How long the question at launch may wait for the service's answer.
+    static constexpr int launchTimeoutMs = 300;
+
     explicit PowerProfileWatcher(QDBusConnection bus = QDBusConnection::systemBus(),
                                  QObject* parent = nullptr);
+
+    // Whether the system saves power now, asked once and awaited (at most
+    // launchTimeoutMs), for a launch that must know before anything moves.
+    // False without the bus, the service or an answer in time. Any thread
+    // but the one that serves the bus's service itself.
+    static bool isPowerSaver(QDBusConnection bus = QDBusConnection::systemBus());
 
 private Q_SLOTS:
     void propertiesChanged(const QString& interface, const QVariantMap& changed,

@@ -19,8 +19,7 @@ void ScreenSaverWatcher::watch() {
 }
 
 void ScreenSaverWatcher::activeChanged(bool active) {
-    reports().event(active ? LifecycleMonitor::Event::screensDidSleep
-                           : LifecycleMonitor::Event::screensDidWake);
+    reports().event(active ? LifecycleEvent::screensDidSleep : LifecycleEvent::screensDidWake);
 }
 
 } // namespace corvane

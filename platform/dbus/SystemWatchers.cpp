@@ -7,8 +7,8 @@
 
 namespace corvane {
 
-std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> SystemWatchers::make() {
-    std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> watchers;
+std::vector<std::unique_ptr<LifecycleWatcher>> SystemWatchers::make() {
+    std::vector<std::unique_ptr<LifecycleWatcher>> watchers;
     watchers.push_back(std::make_unique<LogindWatcher>(QDBusConnection::systemBus()));
     watchers.push_back(std::make_unique<ScreenSaverWatcher>(QDBusConnection::sessionBus()));
     watchers.push_back(std::make_unique<PowerProfileWatcher>(QDBusConnection::systemBus()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/feed/LifecycleMonitor.h"
+#include "engine/system/LifecycleWatcher.h"
 
 #include <memory>
 #include <vector>
@@ -14,7 +14,7 @@ class SystemWatchers {
 public:
     SystemWatchers() = delete;
 
-    static std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> make();
+    static std::vector<std::unique_ptr<LifecycleWatcher>> make();
 };
 
 } // namespace corvane

@@ -97,9 +97,15 @@ std::optional<std::string> KeyringStore::read(const std::string& account) {
     GError* raw = nullptr;
     const ValuePtr value(secret_password_lookup_binary_sync(
         &keyringSchema(), nullptr, &raw, "service", m_service.c_str(), "account", account.c_str(), nullptr));
-    const ErrorPtr error(raw);
-    if (!value)
+    if (raw)
+        fail("Couldn't read the secret", raw);
+    if (!value) {
+        // A lookup passes over the items of a collection that stays locked (its
+        // unlock prompt dismissed) as if they were not there.
+        if (isStored(account))
+            throw SecretStoreError("Couldn't read the secret: its keyring is locked");
         return std::nullopt;
+    }
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
     if (!bytes || !g_utf8_validate_len(bytes, length, nullptr))
@@ -138,13 +144,19 @@ void KeyringStore::delete_(const std::string& account) {
         fail("Couldn't remove the secret", raw);
     // Clearing passes over the items of a locked collection without a word: the
     // secret would stay while the caller is told it went.
-    GList* left = secret_password_search_sync(&keyringSchema(), SECRET_SEARCH_ALL, nullptr, &raw, "service",
-                                              m_service.c_str(), "account", account.c_str(), nullptr);
-    const ErrorPtr error(raw);
-    const bool remains = left != nullptr;
-    g_list_free_full(left, g_object_unref);
-    if (remains)
+    if (isStored(account))
         throw SecretStoreError("Couldn't remove the secret: its keyring is locked");
+}
+
+bool KeyringStore::isStored(const std::string& account) const {
+    GError* raw = nullptr;
+    GList* found = secret_password_search_sync(&keyringSchema(), SECRET_SEARCH_ALL, nullptr, &raw, "service",
+                                               m_service.c_str(), "account", account.c_str(), nullptr);
+    if (raw)
+        fail("Couldn't look for the secret", raw);
+    const bool stored = found != nullptr;
+    g_list_free_full(found, g_object_unref);
+    return stored;
 }
 
 } // namespace corvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/persistence/SecretStore.h"
+#include "engine/system/SecretStore.h"
 
 #include <map>
 #include <mutex>
@@ -35,7 +35,8 @@ public:
 
     const std::string& service() const { return m_service; }
 
-    // None also when the stored bytes are not UTF-8 text.
+    // None also when the stored bytes are not UTF-8 text. Throws SecretStoreError
+    // when the service fails or the account's item stays locked.
     std::optional<std::string> read(const std::string& account) override;
     void save(const std::string& value, const std::string& account) override;
     void delete_(const std::string& account) override;
@@ -49,6 +50,9 @@ private:
 
     // Decides once where secrets go.
     Place place();
+    // Whether the keyring holds an item for `account`, locked or not, without
+    // asking to unlock it. Throws SecretStoreError when the service fails.
+    bool isStored(const std::string& account) const;
 
     const std::string m_service;
     mutable std::mutex m_mutex;

@@ -78,6 +78,42 @@ std::string failureText(CURLcode code, const Url& url) {
     return text;
 }
 
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlPtr = std::unique_ptr<CURLU, UrlDeleter>;
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text)
+        return std::nullopt;
+    std::string copy(text);
+    curl_free(text);
+    return copy;
+}
+
+// Scheme, host and port (the scheme's default when none is written); host names
+// compared without case.
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+
+    static std::optional<Origin> of(CURLU* url) {
+        auto scheme = urlPart(url, CURLUPART_SCHEME);
+        auto host = urlPart(url, CURLUPART_HOST);
+        auto port = urlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+        if (!scheme || !host || !port)
+            return std::nullopt;
+        std::transform(host->begin(), host->end(), host->begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        });
+        return Origin{std::move(*scheme), std::move(*host), std::move(*port)};
+    }
+
+    bool operator==(const Origin&) const = default;
+};
+
 struct Transfer {
     Transfer(uint64_t id, HTTPRequest request, std::shared_ptr<std::atomic<bool>> cancelled,
              Waiter<HTTPResponse> completion)
@@ -103,7 +139,9 @@ struct Transfer {
     HTTPResponse response;
     size_t maxBodySize = 0;
     bool tooLarge = false; // the body outgrew maxBodySize and the transfer was stopped
+    long status = 0;       // of the response whose header arrives
     std::vector<HTTPHeaders::Field> headerFields;
+    std::optional<std::string> refusedRedirect;   // why the transfer was stopped at a redirect
     std::shared_ptr<std::atomic<bool>> cancelled; // set by the caller's cancellation
     Waiter<HTTPResponse> completion;
 
@@ -143,6 +181,26 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
     if (line.starts_with("HTTP/")) {
         // A new response begins (after a redirect or an interim 1xx): keep only the last one's fields.
         fields.clear();
+        transfer->status = 0;
+        if (const size_t space = line.find(' '); space != std::string_view::npos)
+            transfer->status = parseInteger(trimmedBlanks(line.substr(space + 1, 3))).value_or(0);
+    } else if (line.empty()) {
+        // The end of a response's header: curl follows a redirect once its body is
+        // read, so a redirect not to be followed is stopped here.
+        if (transfer->status >= 300 && transfer->status < 400) {
+            const auto location =
+                std::find_if(fields.begin(), fields.end(), [](const HTTPHeaders::Field& field) {
+                    return HTTPHeaders::sameName(field.name, "Location");
+                });
+            char* current = nullptr;
+            curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &current);
+            if (location != fields.end() && current) {
+                transfer->refusedRedirect = CurlTransport::redirectRefusal(
+                    current, location->value, transfer->request.body.has_value());
+                if (transfer->refusedRedirect)
+                    return 0;
+            }
+        }
     } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
         // An obsolete folded line continues the previous field.
         if (!fields.empty())
@@ -356,6 +414,10 @@ private:
             transfer.cancel();
             return;
         }
+        if (transfer.refusedRedirect) {
+            transfer.fail(std::make_exception_ptr(TransportError(*transfer.refusedRedirect)));
+            return;
+        }
         if (transfer.tooLarge) {
             transfer.fail(std::make_exception_ptr(TransportError(tooLargeText(transfer))));
             return;
@@ -399,6 +461,27 @@ private:
     // Touched by the worker thread only.
     std::map<uint64_t, std::unique_ptr<Transfer>> m_active;
 };
+
+std::optional<std::string> CurlTransport::redirectRefusal(const std::string& from,
+                                                          const std::string& location, bool carriesBody) {
+    const UrlPtr url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK)
+        return "redirect refused";
+    const auto origin = Origin::of(url.get());
+    const std::string host = origin ? " (" + origin->host + ")" : std::string();
+    // Resolves `location` against `from`.
+    if (curl_url_set(url.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        if (carriesBody)
+            return "redirect to another origin refused" + host;
+        return std::nullopt; // curl refuses what it cannot follow
+    }
+    const auto target = Origin::of(url.get());
+    if (origin && target && origin->scheme == "https" && target->scheme == "http")
+        return "redirect from https to http refused" + host;
+    if (carriesBody && (!origin || !target || *origin != *target))
+        return "redirect to another origin refused" + host;
+    return std::nullopt;
+}
 
 CurlTransport::CurlTransport(std::string userAgent)
     : CurlTransport(Options{std::move(userAgent)}) {}

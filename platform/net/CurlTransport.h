@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -15,8 +16,11 @@ namespace corvane {
 //
 // Every request:
 //   - goes to http or https only, and follows redirects only to http or https
-//     (at most Options::maxRedirects); an Authorization or Cookie header is not
-//     sent on to another host, port or scheme after a redirect;
+//     (at most Options::maxRedirects), never from https to http; a request with
+//     a body follows a redirect only within its origin (scheme, host and port),
+//     so the body never reaches another server; an Authorization or Cookie
+//     header is not sent on to another host, port or scheme after a redirect. A
+//     redirect it does not follow fails the request with TransportError;
 //   - carries "User-Agent: <Options::userAgent>" and "Accept: application/json"
 //     unless the request sets them itself, and advertises every content coding
 //     curl can decode; bodies arrive decoded;
@@ -58,6 +62,12 @@ public:
     const Options& options() const { return m_options; }
 
     Task<HTTPResponse> send(HTTPRequest request) override;
+
+    // Why a redirect from the URL `from` to `location` (absolute, or relative to
+    // `from`) is not followed, as the failure text names it; none when it may be
+    // followed. `carriesBody`: the request sends a body.
+    static std::optional<std::string> redirectRefusal(const std::string& from, const std::string& location,
+                                                      bool carriesBody);
 
     // The thread and curl multi handle behind the transport; defined in the .cpp.
     class Worker;

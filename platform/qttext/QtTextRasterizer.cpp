@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvane {
 
@@ -195,12 +196,13 @@ double QtTextRasterizer::fontCapHeight(const TextFont& font) const {
 
 RenderedText QtTextRasterizer::renderLine(const TextLine& segments, double height, double scale,
                                           const RenderOptions& options) const {
-    const auto& [maxWidth, fontOption, color, opaque, tracking] = options;
+    const auto& [maxWidth, fontOption, color, opaque, tracking, withBright] = options;
     const TextFont font = fontOption.value_or(TextFont::standard());
     const QFont qfont = qtFont(font);
     Line normal = lineOf(segments, color, false);
     Line bright = lineOf(segments, color, true);
-    if (maxWidth && Layout(normal, qfont, tracking).width() > *maxWidth) {
+    std::optional<Layout> normalLayout(std::in_place, normal, qfont, tracking);
+    if (maxWidth && normalLayout->width() > *maxWidth) {
         // Colours do not change widths: both lines are cut at the same place.
         if (auto cut = truncated(normal, qfont, tracking, *maxWidth)) {
             const size_t kept = cut->runs.size() - 1;
@@ -209,12 +211,12 @@ RenderedText QtTextRasterizer::renderLine(const TextLine& segments, double heigh
                 cutBright.runs[i].color = bright.runs[i].color;
             normal = std::move(*cut);
             bright = std::move(cutBright);
+            normalLayout.emplace(normal, qfont, tracking);
         }
     }
-    Layout normalLayout(normal, qfont, tracking);
 
     RenderedText result;
-    const double width = ceilToPixel(normalLayout.width(), scale);
+    const double width = ceilToPixel(normalLayout->width(), scale);
     result.size = {width, height};
     const int pixelWidth = std::max(1, static_cast<int>(std::round(width * scale)));
     const int pixelHeight = std::max(1, static_cast<int>(std::round(height * scale)));
@@ -223,12 +225,12 @@ RenderedText QtTextRasterizer::renderLine(const TextLine& segments, double heigh
     const double capHeightValue = fontCapHeight(font);
     const double baselineFromBottom = std::round(scale * (height - capHeightValue) * 0.5) / scale;
     const double baseline = height - baselineFromBottom;
-    result.image = draw(normalLayout, pixelWidth, pixelHeight, scale, baseline, opaque);
+    result.image = draw(*normalLayout, pixelWidth, pixelHeight, scale, baseline, opaque);
     // A line without secondary runs looks the same bright: one bitmap serves
     // both, drawn once (a price changes its text every few seconds).
-    if (bright.sameColours(normal)) {
+    if (withBright && bright.sameColours(normal)) {
         result.brightImage = result.image;
-    } else {
+    } else if (withBright) {
         Layout brightLayout(bright, qfont, tracking);
         result.brightImage = draw(brightLayout, pixelWidth, pixelHeight, scale, baseline, opaque);
     }

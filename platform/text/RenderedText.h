@@ -7,8 +7,8 @@ namespace corvane {
 
 // A line of text drawn into bitmaps: the normal image and the "bright" one shown
 // while the item pulses (secondary runs in full white), both at the size asked
-// for. An image is absent when its bitmap could not be made; the size is
-// always computed.
+// for. An image is absent when its bitmap could not be made, and the bright one
+// when it was not asked for; the size is always computed.
 struct RenderedText {
     ImagePtr image;
     ImagePtr brightImage;

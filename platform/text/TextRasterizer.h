@@ -22,6 +22,8 @@ struct RenderOptions {
     bool opaque = true;
     // Points added after every character (0: none).
     double tracking = 0;
+    // Also draw the bright image; without it RenderedText::brightImage is absent.
+    bool bright = true;
 };
 
 // Draws lines of styled text into bitmaps and measures them. Each segment is set
@@ -43,7 +45,8 @@ class TextRasterizer {
 public:
     virtual ~TextRasterizer() = default;
 
-    // The line drawn into two bitmaps (normal, then bright) `height` points high
+    // The line drawn into two bitmaps (normal, then bright unless the options
+    // leave it out) `height` points high
     // at `scale` pixels per point, as `options` say. When the options give a
     // maxWidth and the line is wider, it is cut at the end to fit and ends in "…"
     // drawn in white at 0.6 without tracking, the runs before it keeping their

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Desktop.h"
 
+#include "platform/x11/X11Connection.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -11,12 +13,6 @@
 namespace corvane {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, FreeDeleter>;
 
 // The longest lists read, in 32-bit units: the stacking list, a state or type
 // list, and WM_CLASS (its two names).
@@ -58,6 +54,8 @@ std::string className(const xcb_get_property_reply_t* reply) {
 } // namespace
 
 struct X11Desktop::Connection {
+    // Goes last, after the atoms.
+    std::unique_ptr<X11Connection> x;
     xcb_connection_t* connection = nullptr;
     xcb_ewmh_connection_t ewmh{};
     bool hasAtoms = false;
@@ -67,12 +65,10 @@ struct X11Desktop::Connection {
     ~Connection() {
         if (hasAtoms)
             xcb_ewmh_connection_wipe(&ewmh);
-        if (connection)
-            xcb_disconnect(connection);
     }
 
-    Owned<xcb_get_property_reply_t> property(xcb_get_property_cookie_t cookie) const {
-        return Owned<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
+    XcbOwned<xcb_get_property_reply_t> property(xcb_get_property_cookie_t cookie) const {
+        return XcbOwned<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
     }
     xcb_get_property_cookie_t ask(xcb_window_t window, xcb_atom_t atom, uint32_t longs) const {
         return xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, longs);
@@ -81,16 +77,16 @@ struct X11Desktop::Connection {
 
 std::unique_ptr<X11Desktop> X11Desktop::connect(const std::string& display) {
     auto connection = std::make_unique<Connection>();
-    connection->connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &connection->screen);
-    if (xcb_connection_has_error(connection->connection))
+    connection->x = X11Connection::open(display);
+    if (!connection->x)
         return nullptr;
+    connection->connection = connection->x->get();
+    connection->screen = connection->x->screen();
+    connection->root = connection->x->root();
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(connection->connection, &connection->ewmh);
     if (!cookies || !xcb_ewmh_init_atoms_replies(&connection->ewmh, cookies, nullptr))
         return nullptr;
     connection->hasAtoms = true;
-    if (connection->screen < 0 || connection->screen >= connection->ewmh.nb_screens)
-        return nullptr;
-    connection->root = connection->ewmh.screens[connection->screen]->root;
     return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(connection)));
 }
 
@@ -163,10 +159,11 @@ std::vector<X11Desktop::Window> X11Desktop::read(const std::vector<uint32_t>& id
     for (size_t i = 0; i < ids.size(); ++i) {
         // Every reply is taken, also of windows left out, so none stays queued.
         const Cookies& cookie = cookies[i];
-        const Owned<xcb_get_window_attributes_reply_t> attributes(
+        const XcbOwned<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, cookie.attributes, nullptr));
-        const Owned<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookie.geometry, nullptr));
-        const Owned<xcb_translate_coordinates_reply_t> position(
+        const XcbOwned<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, cookie.geometry, nullptr));
+        const XcbOwned<xcb_translate_coordinates_reply_t> position(
             xcb_translate_coordinates_reply(c, cookie.position, nullptr));
         const auto wmClass = x.property(cookie.wmClass);
         const std::vector<uint32_t> state = items(x.property(cookie.state).get());
@@ -231,7 +228,7 @@ void X11Desktop::follow(std::optional<uint32_t> window) {
     m_followed = window;
     // A round trip: once it returns the server has the new selection, so a state
     // change another client makes from now on is reported.
-    const Owned<xcb_get_input_focus_reply_t> synced(
+    const XcbOwned<xcb_get_input_focus_reply_t> synced(
         xcb_get_input_focus_reply(x.connection, xcb_get_input_focus(x.connection), nullptr));
 }
 
@@ -258,8 +255,8 @@ std::vector<X11Desktop::Change> X11Desktop::takeChanges() {
 void X11Desktop::collect(bool readSocket) {
     const Connection& x = *m_connection;
     while (true) {
-        const Owned<xcb_generic_event_t> event(readSocket ? xcb_poll_for_event(x.connection)
-                                                          : xcb_poll_for_queued_event(x.connection));
+        const XcbOwned<xcb_generic_event_t> event(readSocket ? xcb_poll_for_event(x.connection)
+                                                             : xcb_poll_for_queued_event(x.connection));
         if (!event)
             break;
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)

@@ -1,57 +1,25 @@
 #include "platform/x11/X11KeepAbove.h"
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 namespace corvane {
 
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
-
-} // namespace
-
-struct X11KeepAbove::Connection {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = XCB_NONE;
-
-    ~Connection() {
-        if (connection)
-            xcb_disconnect(connection);
-    }
-};
-
 std::unique_ptr<X11KeepAbove> X11KeepAbove::connect(const std::string& display) {
-    auto connection = std::make_unique<Connection>();
-    int screen = 0;
-    connection->connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
-    if (xcb_connection_has_error(connection->connection))
+    std::unique_ptr<X11Connection> connection = X11Connection::open(display);
+    if (!connection)
         return nullptr;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection->connection));
-    for (int i = 0; i < screen && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
-        return nullptr;
-    connection->root = it.data->root;
     // Mapping, restacking and circulating any child of the root.
     const uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_change_window_attributes(connection->connection, connection->root, XCB_CW_EVENT_MASK, mask);
-    xcb_flush(connection->connection);
+    xcb_change_window_attributes(connection->get(), connection->root(), XCB_CW_EVENT_MASK, mask);
+    xcb_flush(connection->get());
     return std::unique_ptr<X11KeepAbove>(new X11KeepAbove(std::move(connection)));
 }
 
-X11KeepAbove::X11KeepAbove(std::unique_ptr<Connection> connection)
+X11KeepAbove::X11KeepAbove(std::unique_ptr<X11Connection> connection)
     : m_connection(std::move(connection)) {}
 
 X11KeepAbove::~X11KeepAbove() = default;
 
 int X11KeepAbove::fileDescriptor() const {
-    return xcb_get_file_descriptor(m_connection->connection);
+    return m_connection->fileDescriptor();
 }
 
 void X11KeepAbove::keep(uint32_t window) {
@@ -68,7 +36,7 @@ bool X11KeepAbove::handleEvents() {
     xcb_generic_event_t* (*next)(xcb_connection_t*) = xcb_poll_for_event;
     for (int round = 0; round < 3; ++round) {
         bool stackingMayHaveChanged = false;
-        while (xcb_generic_event_t* event = next(m_connection->connection)) {
+        while (xcb_generic_event_t* event = next(m_connection->get())) {
             const uint8_t type = event->response_type & 0x7F;
             if (type == XCB_MAP_NOTIFY)
                 stackingMayHaveChanged |= reinterpret_cast<xcb_map_notify_event_t*>(event)->window != m_kept;
@@ -88,27 +56,41 @@ bool X11KeepAbove::handleEvents() {
 }
 
 bool X11KeepAbove::isOnTop() {
-    xcb_connection_t* connection = m_connection->connection;
-    const ReplyPtr<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, m_connection->root), nullptr));
+    return m_kept && !coveringWindow();
+}
+
+std::optional<uint32_t> X11KeepAbove::coveringWindow() {
+    xcb_connection_t* connection = m_connection->get();
+    const XcbOwned<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, m_connection->root()), nullptr));
     if (!tree || !m_kept)
-        return false;
+        return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    // Bottom to top: look down from the top for the first child that shows.
-    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
-        if (children[i] == m_kept)
-            return true;
-        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Bottom to top: from the kept window up, the managed windows that show
+    // above it, until the first window that bypasses the window manager (a
+    // menu, a tooltip, a screen locker or saver), which the kept window must
+    // never cover.
+    int i = 0;
+    while (i < count && children[i] != m_kept)
+        ++i;
+    std::optional<uint32_t> covering;
+    for (++i; i < count; ++i) {
+        const XcbOwned<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             connection, xcb_get_window_attributes(connection, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-            attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            return false;
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        if (attributes->override_redirect)
+            break;
+        covering = children[i];
     }
-    return false;
+    return covering;
 }
 
 bool X11KeepAbove::raiseIfCovered() {
-    if (isOnTop())
+    const std::optional<uint32_t> covering = coveringWindow();
+    if (!covering)
         return false;
     const auto now = std::chrono::steady_clock::now();
     while (!m_raises.empty() && now - m_raises.front() > raiseWindow)
@@ -116,9 +98,11 @@ bool X11KeepAbove::raiseIfCovered() {
     if (static_cast<int>(m_raises.size()) >= maxRaises)
         return false;
     m_raises.push_back(now);
-    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
-    xcb_configure_window(m_connection->connection, m_kept, XCB_CONFIG_WINDOW_STACK_MODE, above);
-    xcb_flush(m_connection->connection);
+    // Right above the managed window, so whatever is above that stays above.
+    const uint32_t above[] = {*covering, XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(m_connection->get(), m_kept,
+                         XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, above);
+    xcb_flush(m_connection->get());
     return true;
 }
 

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "platform/x11/X11Connection.h"
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvane {
 
-// Keeps one top-level window above every other one. A window that bypasses the
-// window manager is put on top when it is mapped, but any window mapped or
-// raised later covers it; this watches the root window's children over a
-// connection of its own and raises the kept window again whenever it is no
-// longer the topmost one shown. Should another program fight for the top, it
-// gives up raising for a while after maxRaises within raiseWindow.
+// Keeps one top-level window above every window the window manager manages. A
+// window that bypasses the window manager is put on top when it is mapped, but
+// any window mapped or raised later covers it; this watches the root window's
+// children over a connection of its own and, whenever a managed window shows
+// above the kept one, restacks the kept window right above it, yet never above
+// a window that bypasses the manager itself. Windows that bypass the manager
+// themselves (pop-up menus, tooltips, screen lockers and savers) stay above it.
+// Should another program fight for the top, it gives up raising for a while
+// after maxRaises within raiseWindow.
 //
 // One thread at a time. Reads block on round trips to the server. Free of Qt.
 class X11KeepAbove {
@@ -39,15 +45,18 @@ public:
     // Returns whether it raised.
     bool handleEvents();
 
-    // Whether the kept window is the topmost shown child of the root.
+    // Whether no managed window shows above the kept one, short of the windows
+    // that bypass the manager, which the kept window stays under.
     bool isOnTop();
 
 private:
-    struct Connection;
-    explicit X11KeepAbove(std::unique_ptr<Connection> connection);
+    explicit X11KeepAbove(std::unique_ptr<X11Connection> connection);
+    // The topmost managed window shown above the kept one and below every
+    // window that bypasses the manager above it, if any.
+    std::optional<uint32_t> coveringWindow();
     bool raiseIfCovered();
 
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<X11Connection> m_connection;
     uint32_t m_kept = 0;
     std::deque<std::chrono::steady_clock::time_point> m_raises;
 };

@@ -3,16 +3,20 @@
 #include "app/app/DisplayPlatform.h"
 #include "app/app/NotchControllerFactory.h"
 #include "app/app/ProcessEnvironment.h"
+#include "app/app/TerminationSignals.h"
 #include "app/persistence/AppFiles.h"
 #include "app/persistence/AppSettings.h"
+#include "engine/async/Async.h"
 #include "engine/async/SystemClock.h"
 #include "platform/defaults/DefaultsStore.h"
 #include "platform/defaults/qt/DefaultsWatcher.h"
 #include "platform/qt/QtMainExecutor.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,6 +25,9 @@
 
 namespace corvane {
 namespace {
+
+// How long work on the pool may go on at the end (a file being written).
+constexpr std::chrono::milliseconds shutdownGrace{500};
 
 int run(int argc, char** argv) {
     // A test host runs nothing: no application object, no display, no settings.
@@ -43,7 +50,9 @@ int run(int argc, char** argv) {
     std::optional<DefaultsStore> store;
     std::optional<DefaultsWatcher> watcher;
     AppDelegate delegate({
-        // The settings window's main menu installs itself here.
+        // The main menu is the settings window's menu bar. The strip never
+        // takes the keyboard, so while only the strip is up there is no window
+        // its shortcuts could reach, and nothing to install here.
         .installMainMenu = [](std::function<void()>) {},
         .makeSettings =
             [&] {
@@ -53,9 +62,21 @@ int run(int argc, char** argv) {
             },
         .makeController = makeNotchController,
     });
+    // A logout or Ctrl+C ends the program the way Quit does.
+    TerminationSignals terminationSignals;
+    QSocketNotifier signalNotifier(terminationSignals.fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, [&] {
+        if (terminationSignals.take())
+            QCoreApplication::exit(0);
+    });
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, &application, [&] { delegate.applicationDidFinishLaunching(); });
     QApplication::exec();
+
+    // The controller first, which stops the feed; then the pool its work ran
+    // on, before the libraries that work uses are taken down.
+    delegate.applicationWillTerminate();
+    stopSharedPool(shutdownGrace);
     return 0;
 }
 

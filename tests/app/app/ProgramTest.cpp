@@ -3,6 +3,7 @@
 #include "app/window/ShapeMorph.h"
 #include "app/window/WindowRegion.h"
 #include "platform/x11/X11WindowShape.h"
+#include "tests/app/app/ProgramFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -24,31 +25,7 @@
 namespace corvane {
 namespace {
 
-using namespace std::chrono_literals;
-using testing::ChildProcess;
-
-// Generous for a loaded machine or a sanitizer build.
-constexpr auto launchTimeout = 30s;
-
-// The program's environment: its own folders, no test host, no Wayland, and
-// the given display and platform plugin.
-ChildProcess::Environment programEnvironment(const testing::TemporaryFolder& home,
-                                             std::optional<std::string> display,
-                                             std::optional<std::string> platform) {
-    return {
-        {"HOME", home.path().string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"XDG_CACHE_HOME", (home / "cache").string()},
-        {"XDG_DATA_HOME", (home / "data").string()},
-        {"XCTestConfigurationFilePath", std::nullopt},
-        {"XCTestBundlePath", std::nullopt},
-        {"XCTestSessionIdentifier", std::nullopt},
-        {"WAYLAND_DISPLAY", std::nullopt},
-        {"XDG_SESSION_TYPE", std::nullopt},
-        {"DISPLAY", std::move(display)},
-        {"QT_QPA_PLATFORM", std::move(platform)},
-    };
-}
+using namespace programtest;
 
 TEST(Program, InATestHostItEndsAtOnceWithoutLaunching) {
     testing::TemporaryFolder home;
@@ -88,63 +65,6 @@ TEST(Program, OnAWaylandSessionItAsksForXWayland) {
     EXPECT_EQ(program.output().find("\"wayland\""), std::string::npos) << program.output();
 }
 
-// The outline's region in the notch window's pixels, as the program should
-// give it to the X server: the screen of the private X server (1512 × 982 at
-// scale 1, no top bar, so a simulated notch 24 points tall) at rest.
-struct ExpectedWindow {
-    NotchLayout layout;
-    ShapeStyle style;
-
-    explicit ExpectedWindow(double bandReach) {
-        ScreenMetrics screen;
-        screen.frame = {0, 0, 1512, 982};
-        screen.visibleFrame = screen.frame;
-        NotchLayout::Options options;
-        options.bandReach = bandReach;
-        const auto placed = std::get<NotchPlacement>(NotchLayout::make(screen, options, ShapeStyle{}));
-        layout = placed.layout;
-        style = placed.style;
-    }
-
-    std::vector<WindowRegion::PixelRect> region(const ShapeState& state) const {
-        return WindowRegion::pixels(layout.path(state, style), layout.bounds.size, 1);
-    }
-};
-
-// The region's pixels as one bit each, row by row over the window, so that two
-// lists of rectangles compare by what they cover.
-template <class Rectangle>
-std::vector<bool> coverage(const std::vector<Rectangle>& rectangles, int width, int height) {
-    std::vector<bool> bits(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (const Rectangle& rect : rectangles)
-        for (int y = std::max(0, rect.y); y < std::min(height, rect.y + rect.height); ++y)
-            for (int x = std::max(0, rect.x); x < std::min(width, rect.x + rect.width); ++x)
-                bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = true;
-    return bits;
-}
-
-// Waits up to `timeout` for `condition`, looking every few milliseconds.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// Writes the settings file the way the program does, in one rename.
-void writeSettings(const testing::TemporaryFolder& home, const std::string& json) {
-    const std::filesystem::path folder = home / "config" / "Corvane";
-    std::filesystem::create_directories(folder);
-    {
-        std::ofstream file(folder / "settings.json.new");
-        file << json;
-    }
-    std::filesystem::rename(folder / "settings.json.new", folder / "settings.json");
-}
-
 TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
     testing::PrivateXServer server(1512, 982);
     ASSERT_FALSE(server.display().empty());
@@ -174,14 +94,13 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
             const auto windows = probe.overrideRedirectWindows();
             if (windows.size() == 1)
                 notch = windows.front();
-            return notch && shapeIs(X11WindowShape::Kind::input, resting.region(resting.layout.resting));
+            // No compositing manager runs here, so the outline is the visible region.
+            return notch && shapeIs(X11WindowShape::Kind::bounding, resting.region(resting.layout.resting));
         },
         launchTimeout))
         << program.output();
-    // No compositing manager runs here, so the outline is the visible region too.
-    EXPECT_TRUE(eventually(
-        [&] { return shapeIs(X11WindowShape::Kind::bounding, resting.region(resting.layout.resting)); },
-        std::chrono::seconds(2)));
+    // At rest no part of the window takes a click.
+    EXPECT_TRUE(shapeIs(X11WindowShape::Kind::input, {}));
 
     // The black outline at the top centre: the notch (666...846) and the wings
     // 150 points either side of it; the window below shows beside it.
@@ -200,16 +119,10 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
         EXPECT_EQ(pixels.at(x, 10), 0xFFFFFFu) << x;
 
     // The pointer beside the outline, or below the row in the window's frame,
-    // is over the window below; on the outline it is over the notch window.
-    struct Spot {
-        int x;
-        int y;
-        xcb_window_t window;
-    };
-    for (const Spot& spot :
-         {Spot{400, 10, below}, Spot{700, 100, below}, Spot{756, 10, *notch}, Spot{520, 20, *notch}}) {
-        probe.movePointer(spot.x, spot.y);
-        EXPECT_EQ(probe.windowUnderPointer(), spot.window) << spot.x << ", " << spot.y;
+    // is over the window below. (On the outline it would drop the strip.)
+    for (const auto& [x, y] : {std::pair{400, 10}, std::pair{700, 100}}) {
+        probe.movePointer(x, y);
+        EXPECT_EQ(probe.windowUnderPointer(), below) << x << ", " << y;
     }
 
     // A longer reach springs the wings out; the shapes follow the outline
@@ -223,7 +136,8 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
     std::vector<std::vector<bool>> seen;
     const bool settled = eventually(
         [&] {
-            const auto shape = X11WindowShape::get(probe.connection(), *notch, X11WindowShape::Kind::input);
+            const auto shape =
+                X11WindowShape::get(probe.connection(), *notch, X11WindowShape::Kind::bounding);
             if (!shape)
                 return false;
             std::vector<bool> bits = coverage(*shape, width, height);
@@ -233,13 +147,9 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
         },
         launchTimeout);
     ASSERT_TRUE(settled) << program.output();
-    EXPECT_TRUE(eventually(
-        [&] { return shapeIs(X11WindowShape::Kind::bounding, reaching.region(reaching.layout.resting)); },
-        std::chrono::seconds(2)));
     for (size_t i = 0; i < seen.size(); ++i)
         EXPECT_NE(std::find(frames.begin(), frames.end(), seen[i]), frames.end()) << "shape " << i;
-    probe.movePointer(400, 10);
-    EXPECT_EQ(probe.windowUnderPointer(), *notch);
+    EXPECT_TRUE(shapeIs(X11WindowShape::Kind::input, {}));
     probe.movePointer(300, 10);
     EXPECT_EQ(probe.windowUnderPointer(), below);
     EXPECT_TRUE(program.isRunning()) << program.output();
@@ -268,11 +178,6 @@ struct Row {
 
     bool isCovered(int x) const { return x >= cover.minX() && x < cover.maxX(); }
 };
-
-// The brightest channel of a pixel: text is drawn light on the black strip.
-int brightness(uint32_t rgb) {
-    return static_cast<int>(std::max({(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF}));
-}
 
 // How many of the row's pixels beside the cover disagree between `before` and
 // `after` once `after` is moved back by `dx` (light or dark, by a threshold).

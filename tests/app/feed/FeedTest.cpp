@@ -1,5 +1,7 @@
 #include "app/feed/Feed.h"
 
+#include "engine/base/Locale.h"
+#include "engine/base/TimeZone.h"
 #include "engine/http/SourceError.h"
 #include "tests/support/FakeLiveSource.h"
 #include "tests/support/LogCapture.h"
@@ -59,7 +61,7 @@ protected:
             std::make_unique<Feed>(SnapshotCache(folder / "ticker.json"), folder / "usage.json", main,
                                    Feed::Environment{
                                        .clock = clock,
-                                       .calendar = testing::utc(),
+                                       .calendar = [] { return testing::utc(); },
                                        .jitter = [] { return 1.0; }, // a first failure backs off exactly 15 s
                                        .launchElapsed = [] { return std::optional<double>(0.25); },
                                    });
@@ -441,6 +443,269 @@ TEST_F(FeedTest, ModeAndRefreshAreLoggedAndReachTheScheduler) {
     EXPECT_EQ(log.messages(LogCategory::feed),
               (std::vector<std::string>{"Refresh mode: manual", "Refresh requested",
                                         "Fetched a [live+upcoming+reference]; live on request"}));
+}
+
+// Stands in for a session's scheduler: records what the feed asks of it and
+// hands the feed's handler the snapshots a test makes, on the test's thread.
+class RecordingScheduler final : public FeedScheduler {
+public:
+    // What one session's scheduler saw; outlives the scheduler.
+    struct Record {
+        Scheduler::Options options;
+        std::vector<std::string> calls{};
+        Scheduler::SnapshotHandler handler{};
+        bool isGone = false;
+
+        // As the scheduler hands over a pass's snapshot.
+        void emit(FeedSnapshot snapshot) const {
+            ASSERT_TRUE(handler) << "no handler";
+            handler(std::move(snapshot));
+        }
+    };
+
+    explicit RecordingScheduler(std::shared_ptr<Record> record)
+        : m_record(std::move(record)) {}
+    ~RecordingScheduler() override {
+        m_record->isGone = true;
+        m_record->handler = nullptr;
+    }
+
+    void setHandler(Scheduler::SnapshotHandler handler) override {
+        m_record->handler = std::move(handler);
+        called("handler");
+    }
+    void start() override { called("start"); }
+    void setPaused(bool paused) override { called(paused ? "paused true" : "paused false"); }
+    void setMode(RefreshMode mode) override { called("mode " + std::string(rawValue(mode))); }
+    void setLowPower(bool lowPower) override { called(lowPower ? "lowPower true" : "lowPower false"); }
+    void setMutedChanges(std::set<ChangeKind> muted) override {
+        std::string text = "muted";
+        for (const auto& kind : muted)
+            text += " " + kind.rawValue;
+        called(text);
+    }
+    void refreshNow() override { called("refresh"); }
+    void report() override { called("report"); }
+
+private:
+    void called(std::string call) { m_record->calls.push_back(std::move(call)); }
+
+    std::shared_ptr<Record> m_record;
+};
+
+// The feed over schedulers of the test's making: each session's scheduler is
+// recorded in `sessions`, and the calendar is taken from `zone` at the time.
+class FeedSessionTest : public FeedTest {
+protected:
+    FeedSessionTest() { remake(); }
+
+    // A new feed over the test's files, executor and recorded schedulers.
+    void remake() {
+        updates.clear();
+        sessions.clear();
+        feed = std::make_unique<Feed>(
+            SnapshotCache(folder / "ticker.json"), folder / "usage.json", main,
+            Feed::Environment{
+                .clock = clock,
+                .calendar = [this] { return Calendar(Locale::posix(), zone); },
+                .jitter = {},
+                .launchElapsed = {},
+                .makeScheduler =
+                    [this](Scheduler::Options options) { return recordedScheduler(std::move(options)); },
+            });
+        feed->onUpdate = [this](const Feed::Update& update) {
+            updates.push_back(update);
+        };
+    }
+
+    std::unique_ptr<FeedScheduler> recordedScheduler(Scheduler::Options options) {
+        auto record = std::make_shared<RecordingScheduler::Record>(
+            RecordingScheduler::Record{.options = std::move(options)});
+        sessions.push_back(record);
+        return std::make_unique<RecordingScheduler>(record);
+    }
+
+    // A snapshot at the clock's time with items of source "a".
+    FeedSnapshot snapshot(const std::vector<std::string>& itemIDs, std::map<SourceID, SourceStatus> statuses,
+                          std::map<SourceID, std::set<FetchKind>> fetched = {}) {
+        FeedSnapshot made{
+            .date = clock->now(), .fetched = std::move(fetched), .sources = std::move(statuses)};
+        for (const auto& id : itemIDs)
+            made.items.push_back(item(id, "a"));
+        return made;
+    }
+
+    SourceStatus succeeded() const { return SourceStatus{.lastSuccess = clock->now() - 5}; }
+    static SourceStatus failed(std::string error, std::optional<Instant> retryAt = std::nullopt) {
+        return SourceStatus{.lastError = std::move(error), .retryAt = retryAt};
+    }
+
+    TimeZone zone = TimeZone::utc();
+    std::vector<std::shared_ptr<RecordingScheduler::Record>> sessions;
+};
+
+TEST_F(FeedSessionTest, EachSessionGetsASchedulerOfItsOwnAndOnlyTheCommandsThatChangeSomething) {
+    load();
+    feed->setMutedChanges({"cricket.wicket"});
+    feed->setPauseReasons(PauseReasons::asleep);
+    const auto a = source("a");
+    auto lowPower = configuration({a}, RefreshMode::live);
+    lowPower.lowPower = true;
+    feed->configure(lowPower);
+    ASSERT_EQ(sessions.size(), 1u);
+    const auto& first = *sessions[0];
+    EXPECT_EQ(first.options.sources, (std::vector<LiveSourcePtr>{a}));
+    EXPECT_EQ(first.options.mode, RefreshMode::live);
+    EXPECT_EQ(first.options.calendar.timeZone(), TimeZone::utc());
+    EXPECT_NE(first.options.usageStore, nullptr);
+    EXPECT_EQ(first.options.recomposeEvery, Feed::recomposeEvery);
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"handler", "lowPower true", "muted cricket.wicket",
+                                                     "paused true", "start"}));
+
+    feed->setPauseReasons(PauseReasons::asleep.inserting(PauseReasons::screenLocked)); // still paused
+    feed->setPauseReasons({});
+    feed->setMutedChanges({"cricket.wicket"}); // as before
+    feed->setMutedChanges({});
+    feed->setPreferences({}); // as before
+    feed->setPreferences(FeedPreferences{.favourites = {"a1"}});
+    feed->setMode(RefreshMode::manual);
+    feed->setLowPower(false);
+    feed->refreshNow();
+    EXPECT_EQ(std::vector<std::string>(first.calls.begin() + 5, first.calls.end()),
+              (std::vector<std::string>{"paused false", "muted", "report", "mode manual", "lowPower false",
+                                        "refresh"}));
+
+    // The quota calendar is the one of the day the session begins: the user has
+    // travelled since.
+    zone = *TimeZone::named("Asia/Kolkata");
+    feed->configure(configuration({a}));
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_TRUE(sessions[0]->isGone);
+    EXPECT_EQ(sessions[1]->options.calendar.timeZone(), *TimeZone::named("Asia/Kolkata"));
+    EXPECT_EQ(sessions[1]->options.mode, RefreshMode::every5Minutes);
+    EXPECT_EQ(sessions[1]->calls,
+              (std::vector<std::string>{"handler", "lowPower false", "muted", "paused false", "start"}));
+
+    feed->configure(configuration({}));
+    EXPECT_TRUE(sessions[1]->isGone);
+    EXPECT_EQ(sessions.size(), 2u);
+}
+
+TEST_F(FeedSessionTest, TheStateFollowsTheStatusesAndTheNetwork) {
+    struct Row {
+        const char* name;
+        std::map<SourceID, SourceStatus> statuses;
+        bool offline;
+        bool cached;                // a cache file holds item c1 of source a
+        std::optional<State> state; // none: nothing delivered
+        std::vector<std::string> items;
+        bool stale;
+    };
+    const Row rows[] = {
+        {"a success", {{"a", succeeded()}}, false, true, State::loaded, {"a1"}, false},
+        {"a success and an error, offline",
+         {{"a", succeeded()}, {"b", failed("down")}},
+         true,
+         false,
+         State::loaded,
+         {"a1"},
+         true},
+        {"an error", {{"a", failed("down")}}, false, true, State::failing, {"c1"}, false},
+        {"an error, offline", {{"a", failed("down")}}, true, true, State::offline, {"c1"}, true},
+        {"nothing yet, offline", {{"a", {}}}, true, false, State::offline, {}, false},
+        {"nothing yet, nothing shown", {{"a", {}}}, false, false, std::nullopt, {}, false},
+        {"nothing yet, cached items shown", {{"a", {}}}, false, true, State::waiting, {"c1"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(folder / "ticker.json");
+        if (row.cached)
+            saveCache({cachedItem("c1", "a")}, start);
+        main = std::make_shared<ManualMainExecutor>(); // nothing of the last row's feed comes in
+        remake();
+        load();
+        if (row.offline)
+            feed->setPauseReasons(PauseReasons::offline);
+        feed->configure(configuration({source("a")}));
+        const size_t before = updates.size();
+        ASSERT_EQ(sessions.size(), 1u);
+        sessions[0]->emit(snapshot({"a1"}, row.statuses));
+        main->drain();
+        if (!row.state) {
+            EXPECT_EQ(updates.size(), before);
+            continue;
+        }
+        ASSERT_EQ(updates.size(), before + 1);
+        const Feed::Update& update = updates.back();
+        EXPECT_EQ(update.state, *row.state);
+        EXPECT_EQ(ids(update.items), row.items);
+        EXPECT_EQ(std::ranges::any_of(update.items, [](const TickerItem& item) { return item.isStale; }),
+                  row.stale);
+        EXPECT_EQ(update.isCached, row.cached && row.state != State::loaded);
+        EXPECT_EQ(update.sources, row.statuses);
+    }
+}
+
+TEST_F(FeedSessionTest, SnapshotsAreDeliveredInOrderWithWhatTheyFoundAndLogged) {
+    load();
+    feed->configure(configuration({source("a")}));
+    ASSERT_EQ(sessions.size(), 1u);
+    const auto& scheduler = *sessions[0];
+    const ItemChange wicket{.itemID = "a1", .kind = "cricket.wicket", .isMajor = true};
+    const ChangeDetector::Pulse pulse{.itemID = "a1",
+                                      .kind = "cricket.wicket",
+                                      .isMajor = true,
+                                      .title = std::nullopt,
+                                      .summary = std::nullopt};
+
+    FeedSnapshot failing =
+        snapshot({}, {{"a", failed("down", clock->now() + 42.9)}}, {{"a", {FetchKind::live}}});
+    FeedSnapshot found = snapshot(
+        {"a1"}, {{"a", SourceStatus{.lastSuccess = clock->now(), .desiredInterval = 30, .liveInterval = 60}}},
+        {{"a", {FetchKind::reference, FetchKind::live}}});
+    found.changes = {wicket};
+    found.pulses = {pulse};
+    FeedSnapshot again = snapshot({"a1", "a2"}, found.sources); // re-emitted without a fetch
+
+    LogCapture log;
+    scheduler.emit(failing);
+    scheduler.emit(found);
+    scheduler.emit(again);
+    EXPECT_TRUE(updates.empty()); // composed off the main thread, delivered on it
+    main->drain();
+
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_EQ(updates[0].state, State::failing);
+    EXPECT_TRUE(updates[0].items.empty());
+    EXPECT_EQ(updates[1].state, State::loaded);
+    EXPECT_EQ(ids(updates[1].items), (std::vector<std::string>{"a1"}));
+    EXPECT_EQ(updates[1].changes, std::vector<ItemChange>{wicket});
+    EXPECT_EQ(updates[1].pulses, std::vector<ChangeDetector::Pulse>{pulse});
+    EXPECT_EQ(ids(updates[2].items), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_TRUE(updates[2].changes.empty());
+    EXPECT_TRUE(updates[2].pulses.empty());
+    EXPECT_EQ(log.messages(LogCategory::feed),
+              (std::vector<std::string>{"Fetch a [live] failed: down; retrying in 42 s",
+                                        "Fetched a [live+reference]; live every 60 s (stretched by quota)",
+                                        "Pulse cricket.wicket on a1 (major)"}));
+}
+
+TEST_F(FeedSessionTest, ASnapshotOfAnEndedSessionIsDropped) {
+    load();
+    feed->configure(configuration({source("a")}));
+    sessions[0]->emit(snapshot({"a1"}, {{"a", succeeded()}}));
+    EXPECT_EQ(main->pendingCount(), 1u); // on its way to the main thread
+
+    feed->configure(configuration({source("b")}));
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_TRUE(sessions[0]->isGone);
+    main->drain();
+    EXPECT_TRUE(updates.empty());
+
+    sessions[1]->emit(snapshot({"b1"}, {{"b", succeeded()}}));
+    main->drain();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(ids(updates[0].items), (std::vector<std::string>{"b1"}));
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 namespace corvane {
 namespace {
 
-using Event = LifecycleMonitor::Event;
+using Event = LifecycleEvent;
 
 // Hands the test the reports a monitor gave it, and counts its starts.
-class FakeWatcher final : public LifecycleMonitor::Watcher {
+class FakeWatcher final : public LifecycleWatcher {
 public:
     struct Probe {
         Reports reports;
@@ -30,7 +30,7 @@ private:
 class LifecycleMonitorTest : public ::testing::Test {
 protected:
     LifecycleMonitorTest() {
-        std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> watchers;
+        std::vector<std::unique_ptr<LifecycleWatcher>> watchers;
         watchers.push_back(std::make_unique<FakeWatcher>(probe));
         monitor = std::make_unique<LifecycleMonitor>(std::move(watchers));
         monitor->onChange = [this] {

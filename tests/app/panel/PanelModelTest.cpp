@@ -245,5 +245,156 @@ TEST(PanelModelTest, AttributionsOnceEachInSourceOrder) {
     EXPECT_EQ(PanelModel::creditLines(status, 80), (Lines{"Data: times: 5"}));
 }
 
+using E = TextSegment::Emphasis;
+using Group = TickerItem::Group;
+
+TickerItem item(const std::string& id, Group group, double secondsOld, bool stale = false) {
+    TickerItem item;
+    item.id = id;
+    item.source = "demo";
+    item.category = "sports";
+    item.group = group;
+    item.dot = StatusDot::live;
+    item.text.line = {{"IND 245/3", E::primary}, {" · 45 ov", E::secondary}};
+    item.text.label = "IND";
+    item.text.details = {{{"RR 5.4", E::secondary}}, {{"Need 20", E::primary}}};
+    item.updatedAt = now - secondsOld;
+    item.isStale = stale;
+    item.link = Url::webLink("https://example.com/" + id);
+    return item;
+}
+
+TEST(PanelModelTest, RowsShowDetailsOnLiveRowsAndAgesWhenOldOrStale) {
+    TickerItem placeholder = item("placeholder", Group::live, 100, true);
+    placeholder.source = "app";
+    placeholder.category = "app";
+    struct Row {
+        const char* name;
+        TickerItem item;
+        std::optional<std::string> age;
+        bool hasDetails;
+    };
+    const Row rows[] = {
+        {"live, 29 s old", item("a", Group::live, 29), std::nullopt, true},
+        {"live, 30 s old", item("a", Group::live, 30), "30s ago", true},
+        {"live and stale", item("a", Group::live, 5, true), "5s ago", true},
+        {"a fresh result", item("a", Group::recentResult, 600), std::nullopt, false},
+        {"a stale result", item("a", Group::recentResult, 125, true), "2m ago", false},
+        {"starting soon, old", item("a", Group::startingSoon, 4000), std::nullopt, false},
+        {"the placeholder, stale", placeholder, std::nullopt, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<PanelRow> made = PanelModel::rows({row.item}, std::nullopt, now);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].age, row.age);
+        EXPECT_EQ(made[0].details, row.hasDetails ? row.item.text.details : std::vector<TextLine>{});
+        EXPECT_EQ(made[0].line, row.item.text.line);
+        EXPECT_EQ(made[0].value, TextLine{});
+        EXPECT_EQ(made[0].dot, StatusDot::live);
+    }
+}
+
+TEST(PanelModelTest, RowsCopyTheItemAndKeepTheProgramsOwnApart) {
+    TickerItem fetched = item("cricket:1", Group::background, 0);
+    fetched.isFavourite = true;
+    fetched.dot.reset();
+    TickerItem own = fetched;
+    own.id = "placeholder";
+    own.source = "app";
+    own.category = "app";
+    const std::vector<PanelRow> rows = PanelModel::rows({fetched, own}, std::nullopt, now);
+    ASSERT_EQ(rows.size(), 2u);
+    PanelRow expected;
+    expected.id = "cricket:1";
+    expected.title = "IND";
+    expected.line = fetched.text.line;
+    expected.isFavourite = true;
+    expected.link = fetched.link;
+    expected.category = "sports";
+    expected.group = Group::background;
+    EXPECT_EQ(rows[0], expected);
+    EXPECT_TRUE(rows[0].isRealItem);
+    EXPECT_FALSE(rows[1].isRealItem);
+    EXPECT_EQ(rows[1].link, std::nullopt);
+    EXPECT_EQ(rows[1].category, ItemCategory("app"));
+}
+
+TEST(PanelModelTest, APinMarksTheItemAndItsNumberedChildren) {
+    const std::vector<TickerItem> items{item("abc", Group::live, 0), item("abc#2", Group::live, 0),
+                                        item("abcd", Group::live, 0), item("ab", Group::live, 0)};
+    const auto pins = [&](std::optional<std::string> pinnedID) {
+        std::vector<bool> marks;
+        for (const PanelRow& row : PanelModel::rows(items, pinnedID, now))
+            marks.push_back(row.isPinned);
+        return marks;
+    };
+    EXPECT_EQ(pins("abc"), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(pins(std::nullopt), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST(PanelModelTest, MarketRowsSplitTheLineIntoNameAndValue) {
+    TickerItem quote = item("upstox:NSE_EQ|INE002A01018", Group::live, 600, true);
+    quote.category = "markets";
+    quote.text.label = "RELIANCE";
+    quote.text.line = {{"RELIANCE 2,345.60", E::primary}, {"  +1.2%  ", E::positive}};
+    const std::vector<PanelRow> rows = PanelModel::rows({quote}, std::nullopt, now);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].line, (TextLine{{"RELIANCE", E::primary}}));
+    EXPECT_EQ(rows[0].value, (TextLine{{"2,345.60", E::primary}, {" +1.2%", E::positive}}));
+    EXPECT_EQ(rows[0].dot, std::nullopt);
+    EXPECT_TRUE(rows[0].details.empty());
+    EXPECT_EQ(rows[0].age, std::nullopt);
+}
+
+TEST(PanelModelTest, MarketParts) {
+    struct Row {
+        const char* name;
+        TextLine line;
+        TextLine expectedName;
+        TextLine expectedValue;
+    };
+    const Row rows[] = {
+        {"price and move",
+         {{"TCS 3,900.00", E::secondary}, {" \u22120.4%\t", E::negative}},
+         {{"TCS", E::secondary}},
+         {{"3,900.00", E::secondary}, {" \u22120.4%", E::negative}}},
+        {"three segments: the middle one stays",
+         {{"TCS 3,900.00", E::primary}, {" x ", E::secondary}, {" 1%", E::positive}},
+         {{"TCS", E::primary}},
+         {{"3,900.00", E::primary}, {" x ", E::secondary}, {" 1%", E::positive}}},
+        {"the label alone leaves no value", {{"TCS ", E::primary}}, {{"TCS", E::primary}}, {}},
+        {"no space after the label",
+         {{"TCS3,900.00", E::primary}, {" 1%", E::positive}},
+         {{"TCS3,900.00", E::primary}, {" 1%", E::positive}},
+         {}},
+        {"another label", {{"INFY 1,500", E::primary}}, {{"INFY 1,500", E::primary}}, {}},
+        {"an empty line", {}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ItemText text;
+        text.label = "TCS";
+        text.line = row.line;
+        const PanelModel::MarketParts parts = PanelModel::marketParts(text);
+        EXPECT_EQ(parts.name, row.expectedName);
+        EXPECT_EQ(parts.value, row.expectedValue);
+    }
+}
+
+TEST(PanelModelTest, StableIDDropsANumberedSuffix) {
+    struct Row {
+        const char* id;
+        const char* stable;
+    };
+    for (const Row& row : {Row{"x#2", "x"}, Row{"cricket:9#12", "cricket:9"}, Row{"a#b#3", "a#b"},
+                           Row{"x#\u0663", "x"}, // another script's digit
+                           Row{"x#b", "x#b"}, Row{"x#", "x#"}, Row{"x#2a", "x#2a"}, Row{"x# 2", "x# 2"},
+                           Row{"x", "x"}, Row{"#7", ""}, Row{"", ""}}) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(PanelModel::stableID(row.id), row.stable);
+    }
+}
+
 } // namespace
 } // namespace corvane

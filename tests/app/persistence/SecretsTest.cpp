@@ -177,6 +177,71 @@ TEST_F(SecretsTest, TheAccountsTwoPartsAreWrittenBothOrNeither) {
     }
 }
 
+TEST_F(SecretsTest, AWriteToALockedStoreLeavesWhatIsShown) {
+    struct Row {
+        const char* name;
+        std::function<void(Secrets&)> write;
+    };
+    for (const Row& row : {
+             Row{"saving the token",
+                 [](Secrets& s) {
+                     s.setUpstoxToken("new");
+                 }},
+             Row{"removing the token",
+                 [](Secrets& s) {
+                     s.setUpstoxToken(std::nullopt);
+                 }},
+             Row{"saving the account",
+                 [](Secrets& s) {
+                     s.setOpenF1(OpenF1Credentials{"ana", "pw2"});
+                 }},
+             Row{"removing the account",
+                 [](Secrets& s) {
+                     s.setOpenF1(std::nullopt);
+                 }},
+         }) {
+        SCOPED_TRACE(row.name);
+        LogCapture rowLog;
+        make({{token, "tok"}, {username, "max"}, {password, "pw"}});
+        load();
+        changes = 0;
+        notified.clear();
+        // Its unlock prompt dismissed, the keyring can neither be written nor read.
+        store->lock();
+        row.write(*secrets);
+        settle();
+        EXPECT_EQ(secrets->upstoxToken(), "tok");
+        EXPECT_EQ(secrets->openF1(), (OpenF1Credentials{"max", "pw"}));
+        EXPECT_TRUE(secrets->isLoaded());
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(notified.empty());
+        EXPECT_EQ(rowLog.messages(LogCategory::app).back(), "Couldn't update the keyring");
+
+        // Unlocked, the next write goes through.
+        store->unlock();
+        secrets->setUpstoxToken("later");
+        settle();
+        EXPECT_EQ(secrets->upstoxToken(), "later");
+        EXPECT_EQ(changes, 1);
+    }
+}
+
+TEST_F(SecretsTest, AFailedWriteBeforeTheFirstReadLeavesTheHolderToLoad) {
+    make({{token, "tok"}});
+    store->lock();
+    secrets->setUpstoxToken("new");
+    settle();
+    EXPECT_FALSE(secrets->isLoaded());
+    EXPECT_EQ(secrets->upstoxToken(), std::nullopt);
+    EXPECT_EQ(changes, 0);
+
+    store->unlock();
+    load();
+    EXPECT_TRUE(secrets->isLoaded());
+    EXPECT_EQ(secrets->upstoxToken(), "tok");
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(SecretsTest, AWriteBeforeTheFirstReadAlsoReadsTheOtherAccounts) {
     make({{username, "max"}, {password, "pw"}});
     secrets->setUpstoxToken("tok");

@@ -325,10 +325,19 @@ TEST_F(NotchFeedTest, TheSystemsStateReachesTheFeedAndLowPowerSlowsTheRow) {
     ASSERT_TRUE(notch.bandTicker().configuration());
     EXPECT_EQ(notch.bandTicker().configuration()->speed, 40);
 
-    parts.watcher->reports.event(LifecycleMonitor::Event::willSleep);
-    EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons::asleep);
-    parts.watcher->reports.event(LifecycleMonitor::Event::didWake);
+    // Nobody sees a window while the computer sleeps or the screen is locked:
+    // the row stops and the feed hears that the window is hidden too.
+    parts.watcher->reports.event(LifecycleEvent::willSleep);
+    EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons::asleep.inserting(PauseReasons::hidden));
+    EXPECT_TRUE(notch.bandTicker().isPaused());
+    parts.watcher->reports.event(LifecycleEvent::didWake);
     EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons{});
+    EXPECT_FALSE(notch.bandTicker().isPaused());
+    parts.watcher->reports.event(LifecycleEvent::screenIsLocked);
+    EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons::screenLocked.inserting(PauseReasons::hidden));
+    EXPECT_TRUE(notch.bandTicker().isPaused());
+    parts.watcher->reports.event(LifecycleEvent::screenIsUnlocked);
+    EXPECT_FALSE(notch.bandTicker().isPaused());
 
     parts.watcher->reports.lowPower(true);
     EXPECT_TRUE(notch.appliedLowPower());
@@ -408,17 +417,17 @@ TEST_F(NotchFeedTest, TheSettingsModelNamesThePinnedItemAndAsksForNotificationsO
         {.items = {tickerItem("cricket-1", "sports", "IND 120/3"), tickerItem("race-1#2", "sports", "Lap 12"),
                    tickerItem("race-1", "sports", "Monaco")}});
     notch.openSettings();
-    EXPECT_EQ(notch.settingsModel().pinnedTitle, "Lap 12");
+    EXPECT_EQ(notch.settingsModel().pinnedTitle(), "Lap 12");
     // Demo sources have no daily quota.
-    EXPECT_TRUE(notch.settingsModel().quotaLines.empty());
+    EXPECT_TRUE(notch.settingsModel().quotaLines().empty());
     EXPECT_EQ(parts.notifier->statusRefreshes, 0);
 
     notch.settings().setNotificationsEnabled(true);
     notch.settings().setPinnedItemID("tennis-9");
     notch.openSettings();
     EXPECT_EQ(parts.notifier->statusRefreshes, 1);
-    EXPECT_EQ(notch.settingsModel().notificationStatus, AlertNotifier::Status::allowed);
-    EXPECT_FALSE(notch.settingsModel().pinnedTitle);
+    EXPECT_EQ(notch.settingsModel().notificationStatus(), AlertNotifier::Status::allowed);
+    EXPECT_FALSE(notch.settingsModel().pinnedTitle());
 }
 
 TEST_F(NotchFeedTest, APinnedItemFoundSplitsTheRowAndHoldsItOnItsSide) {

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedTransport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/persistence/MemorySecretStore.h"
+#include "tests/support/text/FakeTextRasterizer.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,28 @@ public:
         return exposure.add(std::move(onChange));
     }
     Point mouseLocation() const override { return mouse; }
+    bool isMouseButtonDown() const override { return buttonDown; }
+    Subscription observeMouseEvents(std::function<void()> onEvent) override {
+        return mouseEvents.add(std::move(onEvent));
+    }
+    void quietMouseEvents(double seconds) override { quiet = seconds; }
+    void setIgnoresMouseEvents(bool ignores) override { ignoresMouseEvents = ignores; }
+    void popUpMenu(const std::vector<MenuTarget::Item>& items, Point location,
+                   const std::function<void(int)>& chosen) override {
+        menus.push_back({items, location});
+        // The pointer may go anywhere while the menu is up.
+        if (duringMenu)
+            duringMenu();
+        for (const MenuTarget::Item& item : items)
+            if (item.tag && item.title == choice)
+                chosen(*item.tag);
+    }
+
+    // Moves the pointer to `point` (screen space) as the desktop reports it.
+    void movePointer(Point point) {
+        mouse = point;
+        mouseEvents.notify();
+    }
 
     // Covers or uncovers the whole window, as another one would.
     void cover(bool isCovered) {
@@ -111,6 +134,19 @@ public:
     int orderedOut = 0;
     int frameChanges = 0;
     Point mouse{-100, -100};
+    bool buttonDown = false;
+    ObserverList<> mouseEvents;
+    // The last quiet time asked for.
+    double quiet = 0;
+    bool ignoresMouseEvents = true;
+    // The menus popped up, and the title of the item the user chooses in them.
+    struct Menu {
+        std::vector<MenuTarget::Item> items;
+        Point location;
+    };
+    std::vector<Menu> menus;
+    std::string choice;
+    std::function<void()> duringMenu;
 
 private:
     Rect m_frame;
@@ -148,17 +184,28 @@ private:
 
 class FakeNotifier final : public AlertNotifier {
 public:
-    Status status() const override { return Status::unknown; }
+    Status status() const override { return currentStatus; }
     bool isStarted() const override { return starts > 0; }
     void start() override { ++starts; }
     void refreshStatus(std::function<void(Status)> done) override {
         ++statusRefreshes;
         done(Status::allowed);
     }
-    void requestPermission(std::function<void(bool)> done) override { done(true); }
-    void post(const std::vector<AlertNote>&, bool) override {}
+    void requestPermission(std::function<void(bool)> done) override {
+        currentStatus = grants ? Status::allowed : Status::denied;
+        done(grants);
+    }
+    void post(const std::vector<AlertNote>& notes, bool sound) override { posts.push_back({notes, sound}); }
     void openSystemSettings() override { ++settingsOpened; }
 
+    struct Post {
+        std::vector<AlertNote> notes;
+        bool sound = false;
+    };
+    std::vector<Post> posts;
+    // How the user answers the permission request.
+    bool grants = true;
+    Status currentStatus = Status::unknown;
     int starts = 0;
     int settingsOpened = 0;
     int statusRefreshes = 0;
@@ -170,24 +217,6 @@ public:
     void show(std::optional<SettingsModel::Tab> tab) override { tabs.push_back(tab); }
 
     std::vector<std::optional<SettingsModel::Tab>> tabs;
-};
-
-// Text one point wide per byte, drawn as nothing.
-class FakeText final : public TextRasterizer {
-    RenderedText renderLine(const TextLine& segments, double height, double scale,
-                            const RenderOptions&) const override {
-        const double width = measureLine(segments, TextFont::standard(), 0);
-        const auto image = std::make_shared<Image>(std::max(1, static_cast<int>(width * scale)),
-                                                   std::max(1, static_cast<int>(height * scale)), true);
-        return {image, image, Size{width, height}};
-    }
-    double measureLine(const TextLine& segments, const TextFont&, double) const override {
-        double width = 0;
-        for (const auto& segment : segments)
-            width += static_cast<double>(segment.text.size());
-        return width;
-    }
-    double fontCapHeight(const TextFont&) const override { return 8; }
 };
 
 // The program's folders inside `folder`.
@@ -247,7 +276,7 @@ private:
 };
 
 // The system's state as the desktop's services would report it.
-class FakeWatcher final : public LifecycleMonitor::Watcher {
+class FakeWatcher final : public LifecycleWatcher {
 public:
     void start(Reports given) override { reports = std::move(given); }
 
@@ -266,6 +295,9 @@ struct Parts {
     std::shared_ptr<SlowKeyring> keyring;
     std::vector<std::string> made; // the makers called, in order
     std::string userAgent;
+    // The links opened, and how often the program was asked to end.
+    std::vector<std::string> opened;
+    int terminations = 0;
     // What the keyring holds when the controller is made.
     std::map<std::string, std::string> secrets;
 };
@@ -291,6 +323,8 @@ public:
     AppFiles::Environment files() override { return filesIn(m_folder); }
     std::string version() override { return "1.4"; }
     bool isLowPower() override { return lowPower; }
+    void openURL(const Url& url) override { m_parts.opened.push_back(url.string()); }
+    void terminate() override { ++m_parts.terminations; }
 
     std::unique_ptr<NotchPanel> makePanel() override { return made("panel", m_parts.panel); }
     std::unique_ptr<ScreenSource> makeScreens() override { return made("screens", m_parts.screens); }
@@ -300,11 +334,11 @@ public:
         m_parts.desktop = desktop.get();
         return desktop;
     }
-    std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> makeLifecycleWatchers() override {
+    std::vector<std::unique_ptr<LifecycleWatcher>> makeLifecycleWatchers() override {
         m_parts.made.push_back("lifecycle");
         auto watcher = std::make_unique<FakeWatcher>();
         m_parts.watcher = watcher.get();
-        std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> watchers;
+        std::vector<std::unique_ptr<LifecycleWatcher>> watchers;
         watchers.push_back(std::move(watcher));
         return watchers;
     }
@@ -313,7 +347,13 @@ public:
         m_parts.keyring = std::make_shared<SlowKeyring>(m_parts.secrets);
         return m_parts.keyring;
     }
-    std::unique_ptr<AlertNotifier> makeNotifier() override { return made("notifier", m_parts.notifier); }
+    std::unique_ptr<AlertNotifier> makeNotifier() override {
+        if (notifierMaker) {
+            m_parts.made.push_back("notifier");
+            return notifierMaker();
+        }
+        return made("notifier", m_parts.notifier);
+    }
     std::shared_ptr<HTTPTransport> makeTransport(const std::string& userAgent) override {
         m_parts.made.push_back("transport");
         m_parts.userAgent = userAgent;
@@ -325,6 +365,8 @@ public:
     }
 
     bool lowPower = false;
+    // Makes the notifier in place of the fake, when set.
+    std::function<std::unique_ptr<AlertNotifier>()> notifierMaker;
 
 private:
     template <class Fake>
@@ -340,7 +382,7 @@ private:
     TimerService& m_timers;
     const testing::TemporaryFolder& m_folder;
     const bool& m_fullScreen;
-    FakeText m_text;
+    testing::FakeTextRasterizer m_text;
 };
 
 class NotchControllerTest : public ::testing::Test {
@@ -362,6 +404,7 @@ protected:
         main->drain();
         auto platform = std::make_unique<FakePlatform>(parts, main, timers, folder, fullScreen);
         platform->lowPower = lowPower;
+        platform->notifierMaker = notifierMaker;
         controller = std::make_unique<NotchController>(std::move(settings), std::move(platform));
         return *controller;
     }
@@ -416,6 +459,8 @@ protected:
     LogCapture log;
     std::unique_ptr<DefaultsStore> store;
     bool fullScreen = false;
+    // The notifier the controller gets in place of the fake, when set.
+    std::function<std::unique_ptr<AlertNotifier>()> notifierMaker;
     Parts parts;
     std::unique_ptr<NotchController> controller;
 };

@@ -42,11 +42,6 @@ TEST_F(NotchControllerTest, ConstructionBuildsEverythingInOrderAndShowsNothing) 
     EXPECT_TRUE(log.records().empty());
 }
 
-TEST_F(NotchControllerTest, TheUserAgentCarriesTheVersionOrZero) {
-    EXPECT_EQ(NotchController::userAgent("1.4"), "Lumaro/1.4 (Linux)");
-    EXPECT_EQ(NotchController::userAgent(""), "Lumaro/0 (Linux)");
-}
-
 TEST_F(NotchControllerTest, LowPowerBeforeLaunchIsAppliedFromTheStart) {
     EXPECT_TRUE(make({}, true).appliedLowPower());
     EXPECT_TRUE(controller->lifecycle().isLowPower());

@@ -3,24 +3,26 @@
 #include "platform/dbus/NetworkWatcher.h"
 #include "platform/dbus/PowerProfileWatcher.h"
 #include "platform/dbus/ScreenSaverWatcher.h"
-#include "tests/platform/dbus/BusEventLoop.h"
-#include "tests/platform/dbus/StandInBus.h"
-#include "tests/platform/dbus/StandInLogind.h"
-#include "tests/platform/dbus/StandInPowerProfiles.h"
-#include "tests/platform/dbus/StandInScreenSaver.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/dbus/BusEventLoop.h"
+#include "tests/support/dbus/StandInBus.h"
+#include "tests/support/dbus/StandInLogind.h"
+#include "tests/support/dbus/StandInPowerProfiles.h"
+#include "tests/support/dbus/StandInScreenSaver.h"
 
 #include <QDBusMessage>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace corvane {
 namespace {
 
-using Event = LifecycleMonitor::Event;
+using Event = LifecycleEvent;
 using testing::runEventsUntil;
 using testing::settle;
 using testing::StandInBus;
@@ -34,7 +36,7 @@ struct Recorder {
     std::vector<bool> lowPower;
     std::vector<bool> paths;
 
-    LifecycleMonitor::Watcher::Reports reports() {
+    LifecycleWatcher::Reports reports() {
         return {
             .event = [this](Event event) { events.push_back(event); },
             .lowPower = [this](bool on) { lowPower.push_back(on); },
@@ -137,6 +139,26 @@ TEST_F(LifecycleWatchersTest, ThePowerSaverProfileIsLowPower) {
     }
 }
 
+TEST_F(LifecycleWatchersTest, ALaunchAsksThePowerProfileOnce) {
+    // Asked from another thread: this one serves the stand-in.
+    const auto ask = [] {
+        auto answer = std::async(std::launch::async, [] {
+            return PowerProfileWatcher::isPowerSaver(QDBusConnection::sessionBus());
+        });
+        EXPECT_TRUE(runEventsUntil(
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return answer.get();
+    };
+    EXPECT_FALSE(ask()) << "no service";
+    EXPECT_FALSE(
+        PowerProfileWatcher::isPowerSaver(QDBusConnection(QStringLiteral("corvane-never-connected"))));
+    StandInPowerProfiles profiles(QStringLiteral("power-saver"));
+    ASSERT_TRUE(profiles.registerService());
+    EXPECT_TRUE(ask());
+    profiles.setActiveProfile(QStringLiteral("balanced"));
+    EXPECT_FALSE(ask());
+}
+
 TEST_F(LifecycleWatchersTest, MissingServicesOrAMissingBusReportNothing) {
     Recorder recorder;
     LogindWatcher logind(QDBusConnection::sessionBus());
@@ -144,8 +166,8 @@ TEST_F(LifecycleWatchersTest, MissingServicesOrAMissingBusReportNothing) {
     PowerProfileWatcher profiles(QDBusConnection::sessionBus());
     LogindWatcher unconnected(QDBusConnection(QStringLiteral("corvane-never-connected")));
     testing::LogCapture log;
-    for (LifecycleMonitor::Watcher* watcher :
-         std::initializer_list<LifecycleMonitor::Watcher*>{&logind, &screenSaver, &profiles, &unconnected})
+    for (LifecycleWatcher* watcher :
+         std::initializer_list<LifecycleWatcher*>{&logind, &screenSaver, &profiles, &unconnected})
         watcher->start(recorder.reports());
     // The failed calls are answered before the round trip settle() makes.
     settle({});
@@ -168,7 +190,7 @@ TEST_F(LifecycleWatchersTest, TheMonitorKeepsTheReasonsTheServicesReport) {
     ASSERT_TRUE(logind.registerService());
     ASSERT_TRUE(screenSaver.registerService());
     ASSERT_TRUE(profiles.registerService());
-    std::vector<std::unique_ptr<LifecycleMonitor::Watcher>> watchers;
+    std::vector<std::unique_ptr<LifecycleWatcher>> watchers;
     watchers.push_back(std::make_unique<LogindWatcher>(QDBusConnection::sessionBus()));
     watchers.push_back(std::make_unique<ScreenSaverWatcher>(QDBusConnection::sessionBus()));
     watchers.push_back(std::make_unique<PowerProfileWatcher>(QDBusConnection::sessionBus()));

@@ -1,7 +1,7 @@
 #include "platform/dbus/Notifier.h"
-#include "tests/platform/dbus/BusEventLoop.h"
-#include "tests/platform/dbus/StandInNotificationService.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/dbus/BusEventLoop.h"
+#include "tests/support/dbus/StandInNotificationService.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

@@ -2,9 +2,9 @@
 
 #include "app/persistence/Secrets.h"
 #include "platform/keyring/KeyringSchema.h"
-#include "tests/platform/keyring/SecretServiceDaemon.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualMainExecutor.h"
+#include "tests/support/keyring/SecretServiceDaemon.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,19 @@ std::vector<std::string> itemLabels(const std::string& service, const std::strin
     }
     g_list_free_full(items, g_object_unref);
     return labels;
+}
+
+// Locks every collection of the service. No prompt can be shown on the test bus,
+// so nothing unlocks them again: as when the user dismisses the unlock prompt.
+void lockKeyring() {
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
+    ASSERT_NE(service, nullptr) << (error ? error->message : "");
+    GList* collections = secret_service_get_collections(service);
+    ASSERT_GT(secret_service_lock_sync(service, collections, nullptr, nullptr, &error), 0)
+        << (error ? error->message : "");
+    g_list_free_full(collections, g_object_unref);
+    g_object_unref(service);
 }
 
 class KeyringStoreTest : public ::testing::Test {
@@ -84,7 +97,7 @@ TEST_F(KeyringStoreTest, StoresOfDifferentServicesNeverSeeEachOthersItems) {
     EXPECT_EQ(ours.read("openf1-username"), "ours");
 }
 
-TEST_F(KeyringStoreTest, TheSecretsHolderKeepsItsAccountInTheKeyring) {
+TEST_F(KeyringStoreTest, TheSecretsHolderKeepsItsAccountInTheKeyringAndShowsItWhileLocked) {
     auto main = std::make_shared<testing::ManualMainExecutor>();
     const auto settle = [&] {
         ASSERT_TRUE(main->waitForTasks(1, std::chrono::seconds(30)));
@@ -99,31 +112,44 @@ TEST_F(KeyringStoreTest, TheSecretsHolderKeepsItsAccountInTheKeyring) {
         EXPECT_FALSE(secrets.isSessionOnly());
     }
     Secrets later(std::make_shared<KeyringStore>(), main);
+    int changes = 0;
+    later.onChange = [&] {
+        ++changes;
+    };
     later.loadIfNeeded();
     settle();
     EXPECT_EQ(later.upstoxToken(), "token");
     EXPECT_EQ(later.openF1(), (OpenF1Credentials{"max", "pw"}));
+
+    // A locked keyring refuses the writes and cannot be read back: what the
+    // holder shows stays, and nobody is told of a change.
+    ASSERT_NO_FATAL_FAILURE(lockKeyring());
+    testing::LogCapture log;
+    later.setUpstoxToken("new");
+    settle();
+    later.setOpenF1(std::nullopt);
+    settle();
+    EXPECT_EQ(later.upstoxToken(), "token");
+    EXPECT_EQ(later.openF1(), (OpenF1Credentials{"max", "pw"}));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(log.messages(LogCategory::app),
+              (std::vector<std::string>{"Couldn't update the keyring", "Couldn't update the keyring"}));
 }
 
-TEST_F(KeyringStoreTest, ALockedKeyringRefusesWritesKeepsItsItemsAndReadsAsNothing) {
+TEST_F(KeyringStoreTest, ALockedKeyringRefusesWritesKeepsItsItemsAndCannotBeRead) {
     KeyringStore store;
     store.save("old", "upstox-analytics-token");
-    GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
-    ASSERT_NE(service, nullptr) << (error ? error->message : "");
-    GList* collections = secret_service_get_collections(service);
-    ASSERT_GT(secret_service_lock_sync(service, collections, nullptr, nullptr, &error), 0)
-        << (error ? error->message : "");
-    g_list_free_full(collections, g_object_unref);
-    g_object_unref(service);
+    ASSERT_NO_FATAL_FAILURE(lockKeyring());
 
-    // No prompt can be shown on the test bus, so nothing unlocks the keyring.
     EXPECT_THROW(store.save("new", "upstox-analytics-token"), SecretStoreError);
     EXPECT_THROW(store.delete_("upstox-analytics-token"), SecretStoreError);
-    EXPECT_EQ(store.read("upstox-analytics-token"), std::nullopt);
+    // The item is there but cannot be read: no answer rather than "not stored".
+    EXPECT_THROW(store.read("upstox-analytics-token"), SecretStoreError);
     EXPECT_EQ(itemLabels("com.corvane.app", "upstox-analytics-token"),
               std::vector<std::string>{"Lumaro: upstox-analytics-token"});
-    EXPECT_NO_THROW(store.delete_("openf1-username")); // nothing there, locked or not
+    // Nothing there, locked or not.
+    EXPECT_EQ(store.read("openf1-username"), std::nullopt);
+    EXPECT_NO_THROW(store.delete_("openf1-username"));
 }
 
 TEST(KeyringStoreWithoutServiceTest, SecretsLastOnlyInMemoryWhenNoServiceRuns) {

@@ -34,6 +34,16 @@ std::string failureOf(Task<HTTPResponse> task) {
     return "answered";
 }
 
+// A server on another loopback address; none on a machine without the rest of
+// 127/8, which still tests another port.
+std::unique_ptr<LoopbackHTTPServer> serverOnAnotherHost() {
+    try {
+        return std::make_unique<LoopbackHTTPServer>("127.0.0.2");
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
 class CurlTransportTest : public ::testing::Test {
 protected:
     LoopbackHTTPServer server;
@@ -158,12 +168,7 @@ TEST_F(CurlTransportTest, FollowsRedirectsWithTheLastResponsesHeaders) {
 
 TEST_F(CurlTransportTest, CredentialsStayWithTheirHost) {
     LoopbackHTTPServer otherPort;
-    std::unique_ptr<LoopbackHTTPServer> otherHost;
-    try {
-        otherHost = std::make_unique<LoopbackHTTPServer>("127.0.0.2");
-    } catch (const std::runtime_error&) {
-        // A machine without the rest of 127/8 still tests another port.
-    }
+    const auto otherHost = serverOnAnotherHost();
     struct Row {
         const char* name;
         LoopbackHTTPServer* target;
@@ -173,20 +178,95 @@ TEST_F(CurlTransportTest, CredentialsStayWithTheirHost) {
     if (otherHost)
         rows.push_back({"another host", otherHost.get(), false});
     for (const auto& row : rows) {
+        for (const int status : {302, 307}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + formatInteger(status));
+            server.route("/start", Response::redirect(status, row.target->baseURL() + "/landing"));
+            row.target->route("/landing", Response::ok("landed"));
+
+            HTTPRequest request(server.url("/start"));
+            request.headers.set("Authorization", "Bearer secret-token");
+            request.headers.set("Cookie", "session=secret-cookie");
+            EXPECT_EQ(testing::syncWait(transport->send(request)).body, "landed");
+
+            const auto landed = row.target->requests().back();
+            EXPECT_EQ(landed.path(), "/landing");
+            EXPECT_EQ(landed.header("Authorization").has_value(), row.keepsCredentials);
+            EXPECT_EQ(landed.header("Cookie").has_value(), row.keepsCredentials);
+            EXPECT_EQ(landed.header("Accept"), "application/json");
+        }
+    }
+}
+
+TEST_F(CurlTransportTest, ABodyFollowsARedirectOnlyWithinItsOrigin) {
+    LoopbackHTTPServer otherPort;
+    const auto otherHost = serverOnAnotherHost();
+    struct Row {
+        const char* name;
+        int status;
+        LoopbackHTTPServer* target;
+    };
+    std::vector<Row> rows{
+        {"307, the same origin", 307, &server}, {"308, the same origin", 308, &server},
+        {"307, another port", 307, &otherPort}, {"308, another port", 308, &otherPort},
+        {"303, another port", 303, &otherPort},
+    };
+    if (otherHost)
+        rows.push_back({"307, another host", 307, otherHost.get()});
+    const std::string form = "grant_type=password&username=max%40example.org&password=secret-password";
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        server.route("/start", Response::redirect(302, row.target->baseURL() + "/landing"));
-        row.target->route("/landing", Response::ok("landed"));
+        const size_t asked = row.target->requestCount();
+        server.route("/token", Response::redirect(row.status, row.target->baseURL() + "/landing"));
+        row.target->route("/landing", Response::ok("signed in"));
 
-        HTTPRequest request(server.url("/start"));
-        request.headers.set("Authorization", "Bearer secret-token");
-        request.headers.set("Cookie", "session=secret-cookie");
-        EXPECT_EQ(testing::syncWait(transport->send(request)).body, "landed");
+        HTTPRequest request(server.url("/token"), "POST");
+        request.headers.set("Content-Type", "application/x-www-form-urlencoded");
+        request.body = form;
+        if (row.target == &server) {
+            EXPECT_EQ(testing::syncWait(transport->send(request)).body, "signed in");
+            const auto landed = server.requests().back();
+            EXPECT_EQ(landed.path(), "/landing");
+            EXPECT_EQ(landed.method, "POST");
+            EXPECT_EQ(landed.body, form);
+        } else {
+            EXPECT_EQ(failureOf(transport->send(request)), "redirect to another origin refused (127.0.0.1)");
+            EXPECT_EQ(row.target->requestCount(), asked); // the form never left its origin
+        }
+    }
+}
 
-        const auto landed = row.target->requests().back();
-        EXPECT_EQ(landed.path(), "/landing");
-        EXPECT_EQ(landed.header("Authorization").has_value(), row.keepsCredentials);
-        EXPECT_EQ(landed.header("Cookie").has_value(), row.keepsCredentials);
-        EXPECT_EQ(landed.header("Accept"), "application/json");
+TEST(CurlTransportRedirectTest, FollowsOnlyWhatKeepsItsBodyAndItsEncryption) {
+    struct Row {
+        const char* name;
+        const char* from;
+        const char* location;
+        bool carriesBody;
+        std::optional<std::string> refusal;
+    };
+    const std::string otherOrigin = "redirect to another origin refused (api.example.org)";
+    const std::string downgrade = "redirect from https to http refused (api.example.org)";
+    for (const Row& row : {
+             Row{"a path", "https://api.example.org/token", "/v1/token", true, std::nullopt},
+             Row{"the same origin spelt out", "https://api.example.org/token",
+                 "https://API.example.org:443/t", true, std::nullopt},
+             Row{"another host", "https://api.example.org/token", "https://evil.example/t", true,
+                 otherOrigin},
+             Row{"another port", "https://api.example.org/token", "https://api.example.org:8443/t", true,
+                 otherOrigin},
+             Row{"http to https", "http://api.example.org/token", "https://api.example.org/t", true,
+                 otherOrigin},
+             Row{"https to http", "https://api.example.org/token", "http://api.example.org/t", true,
+                 downgrade},
+             Row{"not a URL", "https://api.example.org/token", "http://[bad", true, otherOrigin},
+             Row{"no body, another host", "https://api.example.org/a", "https://cdn.example/b", false,
+                 std::nullopt},
+             Row{"no body, up to https", "http://api.example.org/a", "https://api.example.org/b", false,
+                 std::nullopt},
+             Row{"no body, https to http", "https://api.example.org/a", "http://cdn.example/b", false,
+                 downgrade},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CurlTransport::redirectRefusal(row.from, row.location, row.carriesBody), row.refusal);
     }
 }
 

@@ -76,6 +76,19 @@ TEST_F(QtTextRasterizerTest, WidthIsRoundedUpToWholeDevicePixels) {
     EXPECT_NEAR(tracked - typographic, 1.5 * 11, 0.05);
 }
 
+TEST_F(QtTextRasterizerTest, TheBrightImageIsLeftOutWhenNotAskedFor) {
+    const TextLine line{{"IND 245/3 ", E::primary}, {"need 66 off 45 balls", E::secondary}};
+    for (const std::optional<double> maxWidth : {std::optional<double>(), std::optional<double>(60)}) {
+        SCOPED_TRACE(maxWidth.value_or(0));
+        const RenderedText both = rasterizer.render(line, 22, 2, {.maxWidth = maxWidth});
+        const RenderedText normal = rasterizer.render(line, 22, 2, {.maxWidth = maxWidth, .bright = false});
+        ASSERT_TRUE(both.image && both.brightImage && normal.image);
+        EXPECT_EQ(normal.brightImage, nullptr);
+        EXPECT_EQ(normal.size, both.size);
+        EXPECT_TRUE(normal.image->samePixels(*both.image));
+    }
+}
+
 TEST_F(QtTextRasterizerTest, EmptyLineGivesAZeroWidthAndOnePixelImages) {
     const RenderedText rendered = rasterizer.render({}, 22, 2);
     EXPECT_EQ(rendered.size, (Size{0, 22}));

@@ -56,6 +56,49 @@ TEST_F(X11KeepAboveTest, AWindowMappedLaterIsPutBelowTheKeptOne) {
     EXPECT_FALSE(handleFor(std::chrono::milliseconds(200)));
 }
 
+TEST_F(X11KeepAboveTest, WindowsThatBypassTheManagerStayAboveIt) {
+    const xcb_window_t notch = manager->window(0, 0, 400, 40, "Corvane");
+    keeper->keep(notch);
+    const xcb_window_t editor = manager->window(0, 0, 400, 300, "Editor");
+    ASSERT_TRUE(handleFor(std::chrono::milliseconds(300)));
+    // A screen locker (a pop-up menu alike) maps itself straight over
+    // everything, without the window manager.
+    xcb_connection_t* connection = probe->connection();
+    const xcb_window_t locker = xcb_generate_id(connection);
+    const uint32_t values[] = {0x000000, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, locker, probe->root(), 0, 0, 800, 600, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(connection, locker);
+    probe->sync();
+    EXPECT_TRUE(keeper->isOnTop());
+    EXPECT_FALSE(handleFor(std::chrono::milliseconds(300)));
+    probe->movePointer(10, 10);
+    EXPECT_EQ(probe->windowUnderPointer(), locker);
+
+    // The editor raised up to the locker covers the notch: the notch goes back
+    // over it, still under the locker.
+    const uint32_t underTheLocker[] = {locker, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(connection, editor, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         underTheLocker);
+    probe->sync();
+    EXPECT_FALSE(keeper->isOnTop());
+    EXPECT_TRUE(handleFor(std::chrono::milliseconds(300)));
+    EXPECT_TRUE(keeper->isOnTop());
+    EXPECT_EQ(probe->windowUnderPointer(), locker);
+
+    // A managed window mapped over the locker is the locker's to deal with.
+    manager->window(0, 0, 400, 300, "Dialog");
+    EXPECT_TRUE(keeper->isOnTop());
+    EXPECT_FALSE(handleFor(std::chrono::milliseconds(300)));
+
+    xcb_destroy_window(connection, locker);
+    probe->sync();
+    probe->movePointer(500, 500);
+    probe->movePointer(10, 10);
+    EXPECT_NE(probe->windowUnderPointer(), locker);
+}
+
 TEST_F(X11KeepAboveTest, KeepingNoneRaisesNothingAndTheKeptWindowStaysWhereItIs) {
     const xcb_window_t notch = manager->window(0, 0, 400, 40, "Corvane");
     keeper->keep(0);

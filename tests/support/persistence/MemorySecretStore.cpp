@@ -9,6 +9,8 @@ MemorySecretStore::MemorySecretStore(std::map<std::string, std::string> stored, 
 std::optional<std::string> MemorySecretStore::read(const std::string& account) {
     std::lock_guard lock(m_mutex);
     m_calls.push_back("read " + account);
+    if (m_isLocked)
+        throw SecretStoreError("locked");
     const auto found = m_stored.find(account);
     return found == m_stored.end() ? std::nullopt : std::optional(found->second);
 }
@@ -16,7 +18,7 @@ std::optional<std::string> MemorySecretStore::read(const std::string& account) {
 void MemorySecretStore::save(const std::string& value, const std::string& account) {
     std::lock_guard lock(m_mutex);
     m_calls.push_back("save " + account);
-    if (m_refused.contains(account))
+    if (m_isLocked || m_refused.contains(account))
         throw SecretStoreError("refused");
     m_stored[account] = value;
 }
@@ -24,7 +26,7 @@ void MemorySecretStore::save(const std::string& value, const std::string& accoun
 void MemorySecretStore::delete_(const std::string& account) {
     std::lock_guard lock(m_mutex);
     m_calls.push_back("delete " + account);
-    if (m_refused.contains(account))
+    if (m_isLocked || m_refused.contains(account))
         throw SecretStoreError("refused");
     m_stored.erase(account);
 }
@@ -32,6 +34,16 @@ void MemorySecretStore::delete_(const std::string& account) {
 void MemorySecretStore::refuse(const std::string& account) {
     std::lock_guard lock(m_mutex);
     m_refused.insert(account);
+}
+
+void MemorySecretStore::lock() {
+    std::lock_guard guard(m_mutex);
+    m_isLocked = true;
+}
+
+void MemorySecretStore::unlock() {
+    std::lock_guard guard(m_mutex);
+    m_isLocked = false;
 }
 
 void MemorySecretStore::put(const std::string& account, const std::string& value) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/persistence/SecretStore.h"
+#include "engine/system/SecretStore.h"
 
 #include <map>
 #include <mutex>
@@ -13,7 +13,9 @@ namespace corvane::testing {
 
 // A SecretStore in memory that records every call ("read a", "save a", "delete
 // a") and refuses the saves and deletes of the accounts the test names, leaving
-// their values as they were. Safe to use from any thread.
+// their values as they were. Locked, it refuses every call, reads included, as a
+// locked keyring does once its unlock prompt is dismissed. Safe to use from any
+// thread.
 class MemorySecretStore final : public SecretStore {
 public:
     explicit MemorySecretStore(std::map<std::string, std::string> stored = {}, bool sessionOnly = false);
@@ -25,6 +27,9 @@ public:
 
     // Later saves and deletes of `account` fail.
     void refuse(const std::string& account);
+    // Every later call fails (SecretStoreError) until unlock().
+    void lock();
+    void unlock();
     // Changes the store behind the holder's back, as another program could.
     void put(const std::string& account, const std::string& value);
 
@@ -37,6 +42,7 @@ private:
     std::map<std::string, std::string> m_stored;
     std::set<std::string> m_refused;
     std::vector<std::string> m_calls;
+    bool m_isLocked = false;
     const bool m_sessionOnly;
 };
 

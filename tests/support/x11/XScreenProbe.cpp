@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/damage.h>
 #include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace corvane::testing {
 
@@ -69,6 +71,97 @@ void XScreenProbe::movePointer(int x, int y) {
     xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, static_cast<int16_t>(x),
                         static_cast<int16_t>(y), 0);
     sync();
+}
+
+void XScreenProbe::click(uint8_t button) {
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+bool XScreenProbe::pressKey(uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const uint8_t first = setup->min_keycode;
+    const auto count = static_cast<uint8_t>(setup->max_keycode - first + 1);
+    const ReplyPtr<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
+    if (!mapping)
+        return false;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perKey = mapping->keysyms_per_keycode;
+    for (int key = 0; key < count; ++key) {
+        if (perKey == 0 || symbols[key * perKey] != keysym)
+            continue;
+        const auto code = static_cast<uint8_t>(first + key);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+        return true;
+    }
+    return false;
+}
+
+void XScreenProbe::watchClicks(xcb_window_t window) {
+    const uint32_t mask[] = {XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, mask);
+    sync();
+}
+
+void XScreenProbe::readEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_BUTTON_PRESS)
+            ++m_clicks;
+        else if (m_damageEvent && type == m_damageEvent)
+            ++m_drawings;
+        std::free(event);
+    }
+}
+
+bool XScreenProbe::watchDrawing(xcb_window_t window) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_damage_id);
+    if (!extension || !extension->present)
+        return false;
+    const ReplyPtr<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
+        m_connection,
+        xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+    if (!version)
+        return false;
+    m_damageEvent = static_cast<uint8_t>(extension->first_event + XCB_DAMAGE_NOTIFY);
+    // Raw rectangles: an event for every drawing request, never merged away.
+    xcb_damage_create(m_connection, xcb_generate_id(m_connection), window,
+                      XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    sync();
+    return true;
+}
+
+int XScreenProbe::drawings() {
+    sync();
+    readEvents();
+    return m_drawings;
+}
+
+xcb_window_t XScreenProbe::overrideRedirectWindow(int x, int y, int width, int height, uint32_t rgb) {
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t values[] = {rgb, 1};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(m_connection, window);
+    sync();
+    return window;
+}
+
+int XScreenProbe::clicks(int atLeast, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        sync();
+        readEvents();
+        if (m_clicks >= atLeast || std::chrono::steady_clock::now() >= deadline)
+            return m_clicks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 std::optional<xcb_window_t> XScreenProbe::windowUnderPointer() {

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,29 @@ public:
 
     // Moves the pointer to root position (x, y) as a pointing device would.
     void movePointer(int x, int y);
+    // Presses and releases `button` (1 left, 3 right) where the pointer is.
+    void click(uint8_t button);
+    // Presses and releases the key that types `keysym` (an X keysym such as
+    // 0xff52 for Up); false when no key does.
+    bool pressKey(uint32_t keysym);
+
+    // From now on notes button presses inside `window` (no other client may be
+    // listening for them); clicks() says how many came.
+    void watchClicks(xcb_window_t window);
+    // The button presses in watched windows so far, waiting up to `timeout`
+    // for at least `atLeast` of them.
+    int clicks(int atLeast = 0, std::chrono::milliseconds timeout = {});
+
+    // From now on counts what is drawn into `window` (the Damage extension):
+    // every request that changes its pixels, however small; false when the
+    // server lacks the extension.
+    bool watchDrawing(xcb_window_t window);
+    // The drawings into watched windows so far.
+    int drawings();
+
+    // A window across (x, y, width, height) that bypasses the window manager,
+    // mapped over everything, as a screen locker's; gone with the probe.
+    xcb_window_t overrideRedirectWindow(int x, int y, int width, int height, uint32_t rgb);
     // The top-level window under the pointer, none over the root itself.
     std::optional<xcb_window_t> windowUnderPointer();
 
@@ -55,8 +79,13 @@ public:
     void sync();
 
 private:
+    void readEvents();
+
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_NONE;
+    int m_clicks = 0;
+    int m_drawings = 0;
+    uint8_t m_damageEvent = 0;
 };
 
 } // namespace corvane::testing

@@ -1,0 +1,46 @@
+# Fails when a layer reaches one above it: when a source under the folder LAYER
+# (relative to ROOT) includes a header of a folder in ABOVE (#include "app/..."),
+# or when the link closure of one of the layer's targets (LINKS/corvane_<LAYER>_*.links,
+# one entry a line, written at configure time) names a target of those folders
+# (corvane_app_...).
+#
+#   cmake -DROOT=<repository> -DLAYER=<folder> -DABOVE=<folder;...> [-DLINKS=<folder>] -P CheckLayering.cmake
+set(offenders)
+file(GLOB_RECURSE files ${ROOT}/${LAYER}/*.h ${ROOT}/${LAYER}/*.cpp)
+foreach(file IN LISTS files)
+  foreach(above IN LISTS ABOVE)
+    file(STRINGS ${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*\"${above}/")
+    if(hits)
+      list(APPEND offenders ${file})
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  list(REMOVE_DUPLICATES offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "${LAYER}/ includes headers of ${ABOVE}/:\n  ${text}")
+endif()
+
+if(LINKS)
+  file(GLOB closures ${LINKS}/corvane_${LAYER}_*.links)
+  if(NOT closures)
+    message(FATAL_ERROR "No link closures of ${LAYER}/ in ${LINKS}: configure the build again")
+  endif()
+  set(offenders)
+  foreach(closure IN LISTS closures)
+    file(STRINGS ${closure} links)
+    foreach(above IN LISTS ABOVE)
+      foreach(link IN LISTS links)
+        if(link MATCHES "^corvane_${above}(_|$)")
+          get_filename_component(target ${closure} NAME_WE)
+          list(APPEND offenders "${target} -> ${link}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(offenders)
+    list(JOIN offenders "\n  " text)
+    message(FATAL_ERROR "${LAYER}/ links targets of ${ABOVE}/:\n  ${text}")
+  endif()
+endif()
+message(STATUS "${LAYER}/ stays below ${ABOVE}/")

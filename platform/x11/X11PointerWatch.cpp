@@ -1,0 +1,70 @@
+#include "platform/x11/X11PointerWatch.h"
+
+#include <xcb/xinput.h>
+
+namespace corvane {
+
+namespace {
+
+// The XInput version asked for: 2.1 sends raw events during grabs too.
+constexpr uint16_t wantedMajor = 2;
+constexpr uint16_t wantedMinor = 2;
+
+} // namespace
+
+std::unique_ptr<X11PointerWatch> X11PointerWatch::connect(const std::string& display) {
+    std::unique_ptr<X11Connection> connection = X11Connection::open(display);
+    if (!connection)
+        return nullptr;
+    xcb_connection_t* const c = connection->get();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
+    if (!extension || !extension->present)
+        return nullptr;
+    const XcbOwned<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+        c, xcb_input_xi_query_version(c, wantedMajor, wantedMinor), nullptr));
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
+        return nullptr;
+
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    const XcbOwned<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, connection->root(), 1, &mask.head)));
+    if (error)
+        return nullptr;
+    return std::unique_ptr<X11PointerWatch>(
+        new X11PointerWatch(std::move(connection), extension->major_opcode));
+}
+
+X11PointerWatch::X11PointerWatch(std::unique_ptr<X11Connection> connection, uint8_t inputOpcode)
+    : m_connection(std::move(connection))
+    , m_inputOpcode(inputOpcode) {}
+
+X11PointerWatch::~X11PointerWatch() = default;
+
+int X11PointerWatch::fileDescriptor() const {
+    return m_connection->fileDescriptor();
+}
+
+bool X11PointerWatch::handleEvents() {
+    bool moved = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
+        const XcbOwned<xcb_generic_event_t> owned(event);
+        if ((event->response_type & 0x7F) != XCB_GE_GENERIC)
+            continue;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension != m_inputOpcode)
+            continue;
+        if (generic->event_type == XCB_INPUT_RAW_MOTION) {
+            moved = true;
+        } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
+            const auto* release = reinterpret_cast<const xcb_input_raw_button_release_event_t*>(event);
+            moved |= release->detail == leftButton || release->detail == rightButton;
+        }
+    }
+    return moved;
+}
+
+} // namespace corvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/x11/X11Connection.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace corvane {
+
+// Hears the pointer anywhere on an X server without taking it from anyone: the
+// XInput2 raw motion and raw button-release events of the master pointers,
+// selected on the root window over a connection of its own. Raw events reach
+// every client that asks for them, whichever window the pointer is over and
+// whoever holds a grab, and change nothing for anybody else; they carry no
+// position, which the caller asks of the server when it needs it.
+//
+// One thread at a time. Free of Qt.
+class X11PointerWatch {
+public:
+    // The buttons whose release counts: the left and the right one.
+    static constexpr uint32_t leftButton = 1;
+    static constexpr uint32_t rightButton = 3;
+
+    // Connects to `display` ("" for $DISPLAY); none when no X server answers or
+    // it lacks XInput 2.1 (from which on raw events come during grabs too).
+    static std::unique_ptr<X11PointerWatch> connect(const std::string& display = {});
+    ~X11PointerWatch();
+    X11PointerWatch(const X11PointerWatch&) = delete;
+    X11PointerWatch& operator=(const X11PointerWatch&) = delete;
+
+    // The socket to the server; readable when events may have come.
+    int fileDescriptor() const;
+    // Reads every event that came, without waiting. Whether the pointer moved
+    // or the left or right button was released since the last call.
+    bool handleEvents();
+
+private:
+    X11PointerWatch(std::unique_ptr<X11Connection> connection, uint8_t inputOpcode);
+
+    std::unique_ptr<X11Connection> m_connection;
+    // The XInput extension's major opcode, which its events carry.
+    uint8_t m_inputOpcode;
+};
+
+} // namespace corvane
