@@ -26,7 +26,7 @@ void flattenAndDiff(benchmark::State& state) {
     for (auto _ : state) {
         time += 1.0 / 40;
         DisplayList list = DisplayList::build(*row.root, time, {stripWidth, stripHeight}, 1, cache);
-        benchmark::DoNotOptimize(list.damageSince(previous));
+        benchmark::DoNotOptimize(list.damageSince(previous, cache));
         previous = std::move(list);
     }
 }
@@ -42,8 +42,7 @@ void paintStrip(benchmark::State& state) {
         time += 1.0 / 40;
         const DisplayList list = DisplayList::build(*row.root, time, {stripWidth, stripHeight}, 1, cache);
         QPainter painter(&target);
-        painter.fillRect(target.rect(), Qt::black);
-        list.paint(painter, QRegion(target.rect()));
+        list.paint(painter, QRegion(target.rect()), Qt::black);
     }
 }
 BENCHMARK(paintStrip);

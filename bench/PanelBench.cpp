@@ -73,7 +73,7 @@ public:
         DisplayList list = DisplayList::build(m_root, mediaTime, windowSize, scale, m_cache);
         QRegion painted = list.devicePixels(QRectF(QPointF(0, 0), windowSize));
         if (m_previous) {
-            painted = list.devicePixelRegion(list.damageSince(*m_previous));
+            painted = list.devicePixelRegion(list.damageSince(*m_previous, m_cache));
             if (!painted.isEmpty())
                 if (const auto slide = list.scrollSince(*m_previous, m_cache))
                     painted -= slide->area;
@@ -83,8 +83,7 @@ public:
         for (const QRect& rect : painted) {
             const QRect logical = list.logicalPixels(rect);
             painter.setClipRect(logical);
-            painter.fillRect(logical, Qt::black);
-            list.paint(painter, QRegion(logical));
+            list.paint(painter, QRegion(logical), Qt::black);
         }
         m_previous = std::move(list);
     }

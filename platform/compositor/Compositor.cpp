@@ -136,10 +136,14 @@ Compositor::Frame Compositor::prepareFrame(double mediaTime) {
     const qreal dpr = m_target ? m_target->devicePixelRatioF() : 1;
     DisplayList list = DisplayList::build(*m_root, mediaTime, targetSize(), dpr, m_cache);
     Frame frame;
-    frame.damage =
-        m_hasList ? list.damageSince(m_list) : QRegion(QRectF(QPointF(0, 0), targetSize()).toAlignedRect());
-    if (m_hasList && !frame.damage.isEmpty())
+    frame.damage = m_hasList ? list.damageSince(m_list, m_cache)
+                             : QRegion(QRectF(QPointF(0, 0), targetSize()).toAlignedRect());
+    if (m_hasList && !frame.damage.isEmpty()) {
         frame.scroll = list.scrollSince(m_list, m_cache);
+        // Pixels outside the damage are already in place: nothing to move there.
+        if (frame.scroll)
+            frame.scroll->area &= list.devicePixelRegion(frame.damage);
+    }
     frame.animating = list.isAnimating();
     frame.frameRate = list.frameRate();
     frame.wakeAt = list.nextStart();
@@ -191,7 +195,7 @@ void Compositor::show(const Frame& frame) {
         const bool shown =
             presenter->present(m_list.devicePixelRegion(frame.damage), frame.scroll,
                                m_list.devicePixelRatio(), [this](QPainter& painter, const QRect& area) {
-                                   paintArea(painter, QRegion(m_list.logicalPixels(area)));
+                                   m_list.paint(painter, QRegion(m_list.logicalPixels(area)), m_clearColor);
                                });
         if (shown) {
             ++m_paints;
@@ -241,16 +245,8 @@ void Compositor::paint(QPainter& painter, const QRegion& region) {
         m_presenter->windowPainted(m_list.devicePixelRegion(region));
     painter.save();
     painter.setClipRegion(region, Qt::IntersectClip);
-    paintArea(painter, region);
+    m_list.paint(painter, region, m_clearColor);
     painter.restore();
-}
-
-void Compositor::paintArea(QPainter& painter, const QRegion& region) const {
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& rect : region)
-        painter.fillRect(rect, m_clearColor);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_list.paint(painter, region);
 }
 
 } // namespace corvane

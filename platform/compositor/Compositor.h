@@ -118,7 +118,6 @@ private:
     void watchWindow();
     X11Presenter* presenter();
     void show(const Frame& frame);
-    void paintArea(QPainter& painter, const QRegion& region) const;
 
     LayerPtr m_root;
     QPointer<QWidget> m_target;

@@ -1,6 +1,7 @@
 #include "platform/compositor/DisplayList.h"
 
 #include "engine/base/HashCombine.h"
+#include "platform/compositor/RegionOfRects.h"
 #include "platform/layers/AnimationGroup.h"
 #include "platform/layers/BasicAnimation.h"
 #include "platform/layers/SpringAnimation.h"
@@ -180,13 +181,14 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
     const double speed = static_cast<double>(layer.speed());
     const Clock clock{parentClock.slope * speed,
                       (parentClock.offset - layer.beginTime()) * speed + layer.timeOffset()};
-    LayerState presented;
+    // Made only for an animated layer: a state is large to make and drop.
+    std::optional<LayerState> presented;
     const LayerState* state = &layer.model();
     Motion motion;
     if (layer.hasAnimations()) {
         presented = layer.model();
-        layer.applyAnimations(presented, clock.at(mediaTime));
-        state = &presented;
+        layer.applyAnimations(*presented, clock.at(mediaTime));
+        state = &*presented;
         // A hidden layer's motion shows only if something may unhide it.
         bool mayShow = !state->hidden;
         layer.forEachAnimation(
@@ -225,16 +227,18 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
     }
 
     std::vector<DisplayItem>* target = &out;
-    DisplayItem group;
+    // Made only for a masked layer: an item is large to make and drop.
+    std::optional<DisplayItem> masked;
     if (const auto& mask = layer.mask()) {
         // The masked layer is painted on its own and cut by its mask; its
         // clip applies to the composed result.
-        group.kind = DisplayItem::Kind::group;
-        group.layer = &layer;
-        group.part = 3;
-        group.clip = clip;
-        visit(*mask, state, toWindow, clock, 1, std::nullopt, group.mask);
-        target = &group.children;
+        masked.emplace();
+        masked->kind = DisplayItem::Kind::group;
+        masked->layer = &layer;
+        masked->part = 3;
+        masked->clip = clip;
+        visit(*mask, state, toWindow, clock, 1, std::nullopt, masked->mask);
+        target = &masked->children;
     }
     const std::optional<QRectF> innerClip = layer.mask() ? std::nullopt : clip;
     drawOwn(layer, *state, toWindow, opacity, innerClip, *target);
@@ -275,7 +279,8 @@ void Walk::visit(const Layer& layer, const LayerState* parentState, const AxisTr
         }
     }
 
-    if (layer.mask()) {
+    if (masked) {
+        DisplayItem& group = *masked;
         if (group.children.empty() || group.mask.empty())
             return;
         size_t signature = 7;
@@ -465,16 +470,17 @@ void Walk::drawRaster(const Layer& layer, const LayerState& state, const AxisTra
     out.push_back(std::move(item));
 }
 
-void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr);
+void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr, const QRect& area);
 
 void paintItems(QPainter& painter, const std::vector<DisplayItem>& items, const QRect& area, qreal dpr) {
     for (const auto& item : items)
         if (item.damage.intersects(area))
-            paintItem(painter, item, dpr);
+            paintItem(painter, item, dpr, area);
 }
 
-void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr) {
-    const bool clips = item.clip && !item.clip->contains(item.target);
+// Paints `item` where the painter's clip allows, which lies within `area`.
+void paintItem(QPainter& painter, const DisplayItem& item, qreal dpr, const QRect& area) {
+    const bool clips = item.clip && !item.clip->contains(item.target.intersected(area));
     if (clips) {
         painter.save();
         painter.setClipRect(*item.clip, Qt::IntersectClip);
@@ -540,25 +546,34 @@ QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal 
                               bool opaque) {
     if (item.kind != DisplayItem::Kind::image)
         return {};
-    const QImage image = item.contents ? wrapImage(*item.contents) : item.raster;
+    const QSize size =
+        item.contents ? QSize(item.contents->width(), item.contents->height()) : item.raster.size();
     const QPointF corner = item.target.topLeft() * devicePixelRatio;
     const QSizeF pixels = item.target.size() * devicePixelRatio;
-    if (image.isNull() || image.depth() != 32 || !isWhole(corner.x()) || !isWhole(corner.y()) ||
-        std::abs(pixels.width() - image.width()) > 1e-6 || std::abs(pixels.height() - image.height()) > 1e-6)
+    if (size.isEmpty() || !isWhole(corner.x()) || !isWhole(corner.y()) ||
+        std::abs(pixels.width() - size.width()) > 1e-6 || std::abs(pixels.height() - size.height()) > 1e-6)
         return {};
     const QPoint origin(static_cast<int>(std::round(corner.x())), static_cast<int>(std::round(corner.y())));
+    const auto answer = [opaque](const Uniform& known) {
+        return opaque && qAlpha(known.colour) != 255 ? QRect() : known.uniform;
+    };
+    const qint64 rasterKey = item.contents ? 0 : item.raster.cacheKey();
     for (const Uniform& known : m_uniform)
-        if (known.origin == origin && known.area == area &&
-            (item.contents ? known.contents == item.contents
-                           : !known.contents && known.raster.cacheKey() == item.raster.cacheKey()))
-            return opaque && qAlpha(known.colour) != 255 ? QRect() : known.uniform;
+        if (known.origin == origin && known.area == area && known.contents == item.contents &&
+            known.rasterKey == rasterKey)
+            return answer(known);
+    const QImage image = item.contents ? wrapImage(*item.contents) : item.raster;
+    if (image.depth() != 32)
+        return {};
 
     QRect uniform;
     uint32_t colour = 0;
     const QRect within = QRect(origin, image.size()).intersected(area);
     if (!within.isEmpty()) {
+        const uchar* bits = image.constBits();
+        const qsizetype stride = image.bytesPerLine();
         const auto pixel = [&](int x, int y) {
-            return reinterpret_cast<const uint32_t*>(image.constScanLine(y - origin.y()))[x - origin.x()];
+            return reinterpret_cast<const uint32_t*>(bits + (y - origin.y()) * stride)[x - origin.x()];
         };
         colour = pixel(within.center().x(), within.top());
         const auto columnIsUniform = [&](int x) {
@@ -577,13 +592,14 @@ QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal 
             uniform = QRect(QPoint(left, within.top()), QPoint(right, within.bottom()));
         }
     }
-    // A few answers cover the images under a strip; the oldest goes first.
-    constexpr size_t rememberedAnswers = 8;
+    // A few answers cover the images over and under a strip, each asked
+    // about a few areas; the oldest goes first.
+    constexpr size_t rememberedAnswers = 16;
     if (m_uniform.size() >= rememberedAnswers)
         m_uniform.erase(m_uniform.begin());
-    m_uniform.push_back(
-        Uniform{item.contents, item.contents ? QImage() : item.raster, origin, area, uniform});
-    return uniform;
+    m_uniform.push_back(Uniform{item.contents, item.contents ? QImage() : item.raster, rasterKey, origin,
+                                area, uniform, colour});
+    return answer(m_uniform.back());
 }
 
 bool PaintCache::isStacked(const Layer& layer) {
@@ -709,6 +725,48 @@ bool pairItems(const std::vector<DisplayItem>& previous, const std::vector<Displ
     return reordered;
 }
 
+// The parts of `rect` outside `hole`, at most four, appended to `out`: cheaper
+// than subtracting regions.
+void appendOutside(const QRect& rect, const QRect& hole, std::vector<QRect>& out) {
+    const QRect cut = rect.intersected(hole);
+    if (cut.isEmpty()) {
+        out.push_back(rect);
+        return;
+    }
+    if (rect.top() < cut.top())
+        out.emplace_back(rect.topLeft(), QPoint(rect.right(), cut.top() - 1));
+    if (cut.bottom() < rect.bottom())
+        out.emplace_back(QPoint(rect.left(), cut.bottom() + 1), rect.bottomRight());
+    if (rect.left() < cut.left())
+        out.emplace_back(QPoint(rect.left(), cut.top()), QPoint(cut.left() - 1, cut.bottom()));
+    if (cut.right() < rect.right())
+        out.emplace_back(QPoint(cut.right() + 1, cut.top()), QPoint(rect.right(), cut.bottom()));
+}
+
+// The device pixels over which a fill or an image drawn pixel for pixel shows
+// one colour (an opaque one if `opaque`); an image is looked at only within
+// `within`.
+QRect uniformPixels(const DisplayItem& item, const QRect& within, bool opaque, qreal dpr, PaintCache& cache) {
+    if (opaque && item.opacity < 1)
+        return {};
+    switch (item.kind) {
+    case DisplayItem::Kind::fill: {
+        if (opaque && item.color.alpha() != 255)
+            return {};
+        // The rounded corners lie within a radius of the ends.
+        const double radius = item.cornerRadius;
+        const QRect inner = innerDevicePixels(item.target.adjusted(radius, 0, -radius, 0), dpr);
+        return item.clip ? inner.intersected(innerDevicePixels(*item.clip, dpr)) : inner;
+    }
+    case DisplayItem::Kind::image:
+        return cache.uniformArea(
+            item, item.clip ? within.intersected(innerDevicePixels(*item.clip, dpr)) : within, dpr, opaque);
+    case DisplayItem::Kind::group:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 QRect DisplayList::devicePixels(const QRectF& area) const {
@@ -718,52 +776,134 @@ QRect DisplayList::devicePixels(const QRectF& area) const {
 }
 
 QRegion DisplayList::devicePixelRegion(const QRegion& area) const {
-    QRegion pixels;
+    if (m_dpr == 1)
+        return area;
+    std::vector<QRect> pixels;
+    pixels.reserve(static_cast<size_t>(area.rectCount()));
     for (const QRect& rect : area)
-        pixels += devicePixels(rect);
-    return pixels;
+        pixels.push_back(devicePixels(rect));
+    return regionOfRects(pixels);
 }
 
 QRect DisplayList::logicalPixels(const QRect& area) const {
     return QRectF(QPointF(area.topLeft()) / m_dpr, QSizeF(area.size()) / m_dpr).toAlignedRect();
 }
 
-QRegion DisplayList::damageSince(const DisplayList& previous) const {
+QRegion DisplayList::damageSince(const DisplayList& previous, PaintCache& cache) const {
     if (previous.m_size != m_size)
         return QRegion(QRectF(QPointF(0, 0), m_size).toAlignedRect());
-    std::vector<QRect> rects;
+    // Each rectangle that changed, with the place of its item in the list it
+    // comes from: the previous one (`before`) or this one (`now`).
+    constexpr size_t none = std::numeric_limits<size_t>::max();
+    struct Change {
+        QRect rect;
+        size_t before = none;
+        size_t now = none;
+    };
+    struct Place {
+        size_t before;
+        size_t now;
+    };
+    std::vector<Change> changes;
+    changes.reserve(2 * m_items.size());
+    std::vector<Place> still;
+    const auto placeBefore = [&](const DisplayItem& item) {
+        return static_cast<size_t>(&item - previous.m_items.data());
+    };
     const bool reordered = pairItems(
         previous.m_items, m_items,
         [&](const DisplayItem* before, size_t index) {
             const DisplayItem& now = m_items[index];
             if (!before) {
-                rects.push_back(now.damage);
+                changes.push_back({now.damage, none, index});
             } else if (before->signature != now.signature || before->damage != now.damage) {
-                rects.push_back(before->damage);
-                rects.push_back(now.damage);
+                changes.push_back({before->damage, placeBefore(*before), none});
+                changes.push_back({now.damage, none, index});
+            } else {
+                still.push_back({placeBefore(*before), index});
             }
         },
-        [&](const DisplayItem& gone) { rects.push_back(gone.damage); });
+        [&](const DisplayItem& gone) {
+            changes.push_back({gone.damage, placeBefore(gone), none});
+        });
+    std::erase_if(changes, [](const Change& change) { return change.rect.isEmpty(); });
     if (reordered) {
         // A change of stacking order: repaint everything either list covers.
         for (const auto& item : m_items)
-            rects.push_back(item.damage);
+            changes.push_back({item.damage});
         for (const auto& item : previous.m_items)
-            rects.push_back(item.damage);
+            changes.push_back({item.damage});
+        still.clear();
     }
-    std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
-    QRegion damage;
+
+    // A still item over a change that covers it in an opaque colour, the same
+    // in both frames, hides the change wherever it covers it.
+    struct Cover {
+        QRect area; // logical pixels
+        Place place;
+    };
+    const auto hides = [](const Place& cover, const Change& change) {
+        return change.before != none ? cover.before > change.before : cover.now > change.now;
+    };
+    std::vector<Cover> covers;
+    const QRect window = innerDevicePixels(QRectF(QPointF(0, 0), m_size), m_dpr);
+    for (const Place& place : still) {
+        const DisplayItem& item = m_items[place.now];
+        QRect under;
+        for (const Change& change : changes)
+            if (hides(place, change))
+                under |= change.rect.intersected(item.damage);
+        if (under.isEmpty())
+            continue;
+        // Looked at in the rows of the changes only, where a cover over a row
+        // is opaque though its edges are not; across its whole width, so that
+        // the answer stays the same while the changes beneath it move.
+        QRect rows = devicePixels(item.damage);
+        const QRect underDevice = devicePixels(under);
+        rows.setTop(underDevice.top());
+        rows.setBottom(underDevice.bottom());
+        const QRect device = uniformPixels(item, rows.intersected(window), true, m_dpr, cache);
+        const QRect area =
+            innerDevicePixels(QRectF(QPointF(device.topLeft()) / m_dpr, QSizeF(device.size()) / m_dpr), 1);
+        if (!area.isEmpty())
+            covers.push_back({area, place});
+    }
+
+    std::vector<QRect> rects;
+    rects.reserve(changes.size());
+    std::vector<QRect> shown;
+    std::vector<QRect> rest;
+    for (const Change& change : changes) {
+        if (covers.empty()) {
+            rects.push_back(change.rect);
+            continue;
+        }
+        shown.assign(1, change.rect);
+        for (const Cover& cover : covers) {
+            if (!hides(cover.place, change) || !cover.area.intersects(change.rect))
+                continue;
+            rest.clear();
+            for (const QRect& part : shown)
+                appendOutside(part, cover.area, rest);
+            shown.swap(rest);
+        }
+        rects.insert(rects.end(), shown.begin(), shown.end());
+    }
     if (rects.size() > maximumDamageRects) {
         // Many small changes (a whole row sliding): one rectangle around them
-        // paints faster than a region of many.
+        // paints faster than a region of many; still less what every change
+        // lies under.
         QRect all;
         for (const QRect& r : rects)
             all = all.united(r);
-        return QRegion(all);
+        QRegion damage(all);
+        for (const Cover& cover : covers)
+            if (std::all_of(changes.begin(), changes.end(),
+                            [&](const Change& change) { return hides(cover.place, change); }))
+                damage -= cover.area;
+        return damage;
     }
-    for (const QRect& r : rects)
-        damage += r;
-    return damage;
+    return regionOfRects(rects);
 }
 
 std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& previous,
@@ -777,7 +917,8 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
     // Device areas where the previous frame showed something that is not there now.
     std::vector<QRect> stale;
     std::optional<QPoint> delta;
-    std::optional<QRectF> clip;
+    // The clips the slide happens in: strips side by side move together.
+    std::vector<std::optional<QRectF>> clips;
     const bool reordered = pairItems(
         previous.m_items, m_items,
         [&](const DisplayItem* before, size_t index) {
@@ -801,12 +942,12 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
                                static_cast<int>(std::round(shift.y())));
             if (whole.isNull())
                 return;
-            if (!delta) {
+            if (!delta)
                 delta = whole;
-                clip = now.clip;
-            }
-            if (whole != *delta || now.clip != *clip)
+            if (whole != *delta)
                 return;
+            if (std::find(clips.begin(), clips.end(), now.clip) == clips.end())
+                clips.push_back(now.clip);
             stale.pop_back();
             fates[index] = Fate::slid;
         },
@@ -815,52 +956,86 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
         return std::nullopt;
 
     const QRect window = innerDevicePixels(QRectF(QPointF(0, 0), m_size), m_dpr);
-    const QRect area = clip ? innerDevicePixels(*clip, m_dpr).intersected(window) : window;
-    QRegion reusable(area.intersected(area.translated(*delta)));
+    // Within each clip the pixels that stay inside it as they move; `area`
+    // holds every clip.
+    QRect area;
+    std::vector<QRect> moved;
+    for (const auto& clip : clips) {
+        const QRect inside = clip ? innerDevicePixels(*clip, m_dpr).intersected(window) : window;
+        area |= inside;
+        moved.push_back(inside.intersected(inside.translated(*delta)));
+    }
+    // Where the old pixels do not do.
+    std::vector<QRect> blocked;
     const auto firstSlid =
         static_cast<size_t>(std::find(fates.begin(), fates.end(), Fate::slid) - fates.begin());
-    for (size_t i = 0; i < m_items.size() && !reusable.isEmpty(); ++i) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
         if (fates[i] == Fate::slid)
             continue;
         const DisplayItem& item = m_items[i];
         const QRect covered = devicePixels(item.damage);
         if (!covered.intersects(area))
             continue;
-        // Where the item shows, now or delta before, the old pixels do not do;
-        // except where it stays beneath the slide in one colour.
-        QRegion blocked = QRegion(covered) + covered.translated(*delta);
-        // Beneath the slide a still item of one colour shows the same wherever
-        // the slide is; over it, one that covers it in an opaque colour.
-        const bool beneath = i < firstSlid;
-        if (fates[i] == Fate::still && (beneath || item.opacity >= 1)) {
-            QRect uniform;
-            if (item.kind == DisplayItem::Kind::fill && (beneath || item.color.alpha() == 255)) {
-                const double radius = item.cornerRadius;
-                uniform = innerDevicePixels(item.target.adjusted(radius, 0, -radius, 0), m_dpr);
-                if (item.clip)
-                    uniform &= innerDevicePixels(*item.clip, m_dpr);
-            } else if (item.kind == DisplayItem::Kind::image) {
-                const QRect visible =
-                    item.clip ? area.intersected(innerDevicePixels(*item.clip, m_dpr)) : area;
-                uniform = cache.uniformArea(item, visible, m_dpr, !beneath);
-            }
-            blocked -= uniform.intersected(uniform.translated(*delta));
+        // Where the item shows, now or delta before; except where it stays
+        // beneath the slide in one colour, which shows the same wherever the
+        // slide is, or over it, covering it in an opaque colour.
+        QRect uniform;
+        if (fates[i] == Fate::still) {
+            uniform = uniformPixels(item, area, i >= firstSlid, m_dpr, cache);
+            uniform &= uniform.translated(*delta);
         }
-        reusable -= blocked;
+        appendOutside(covered, uniform, blocked);
+        appendOutside(covered.translated(*delta), uniform, blocked);
     }
-    for (const QRect& rect : stale)
-        reusable -= QRegion(rect) + rect.translated(*delta);
+    for (const QRect& rect : stale) {
+        blocked.push_back(rect);
+        blocked.push_back(rect.translated(*delta));
+    }
+    const QRegion reusable = regionOfRects(moved) - regionOfRects(blocked);
     if (reusable.isEmpty())
         return std::nullopt;
     return Scroll{*delta, area, reusable};
 }
 
-void DisplayList::paint(QPainter& painter, const QRegion& region) const {
+void DisplayList::paint(QPainter& painter, const QRegion& region, const QColor& clear) const {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QRect bounds = region.boundingRect();
-    for (const auto& item : m_items)
-        if (item.damage.intersects(bounds) && region.intersects(item.damage))
-            paintItem(painter, item, dpr);
+    // What lies under an item that covers the whole area in opaque pixels
+    // never shows: start there, with nothing to clear.
+    const auto hidesBeneath = [&](const DisplayItem& item) {
+        if (item.opacity < 1 || (item.clip && !item.clip->contains(bounds)))
+            return false;
+        switch (item.kind) {
+        case DisplayItem::Kind::fill:
+            return item.color.alpha() == 255 && item.cornerRadius <= 0 && item.target.contains(bounds);
+        case DisplayItem::Kind::image: {
+            const bool opaque = item.contents ? item.contents->isOpaque() : !item.raster.hasAlphaChannel();
+            const QSize size =
+                item.contents ? QSize(item.contents->width(), item.contents->height()) : item.raster.size();
+            return opaque && item.target.contains(bounds) &&
+                   std::abs(item.target.width() * dpr - size.width()) < 0.01 &&
+                   std::abs(item.target.height() * dpr - size.height()) < 0.01;
+        }
+        case DisplayItem::Kind::group:
+            break;
+        }
+        return false;
+    };
+    auto first = m_items.rend();
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if (it->damage.intersects(bounds) && hidesBeneath(*it)) {
+            first = it + 1;
+            break;
+        }
+    if (first == m_items.rend()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : region)
+            painter.fillRect(rect, clear);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    for (auto it = first.base(); it != m_items.end(); ++it)
+        if (it->damage.intersects(bounds) && region.intersects(it->damage))
+            paintItem(painter, *it, dpr, bounds);
     painter.setOpacity(1);
 }
 

@@ -24,8 +24,9 @@ struct DisplayItem;
 // each subtree, so that a subtree wholly outside the visible area is skipped
 // without visiting its layers; until when sliding sublayers stay outside their
 // clip, so that they are not visited either; and which parts of images show one
-// colour, for slides over them. Keyed by layer and checked against the layer's
-// revisions; entries of layers not seen in a frame are dropped. Main thread only.
+// colour, for slides over and under them. Keyed by layer and checked against the
+// layer's revisions; entries of layers not seen in a frame are dropped. Main
+// thread only.
 class PaintCache {
 public:
     struct Raster {
@@ -101,6 +102,7 @@ private:
         // The image asked about; holding it keeps its key from being reused.
         ImagePtr contents;
         QImage raster;
+        qint64 rasterKey = 0; // the raster's cache key, 0 for contents
         QPoint origin;
         QRect area;
         QRect uniform;
@@ -151,8 +153,11 @@ public:
     static DisplayList build(const Layer& root, double mediaTime, QSizeF size, qreal devicePixelRatio,
                              PaintCache& cache);
 
-    // The area whose pixels differ between `previous` and this list.
-    QRegion damageSince(const DisplayList& previous) const;
+    // The area whose pixels differ between `previous` and this list, less what
+    // a still item hides under an opaque colour in both (a cover over a row
+    // that slides beneath it). `cache` remembers which parts of images are of
+    // one colour.
+    QRegion damageSince(const DisplayList& previous, PaintCache& cache) const;
 
     // A frame in which content slid by whole device pixels: within `clip`, the
     // pixels of `area` are those of the previous frame at (p - delta), so the
@@ -164,14 +169,18 @@ public:
         bool operator==(const Scroll&) const = default;
     };
     // The slide since `previous`: the items that moved all by one whole number
-    // of device pixels within one clip, and where the screen may reuse the
+    // of device pixels, each within its clip, and where the screen may reuse the
     // previous frame's pixels for them: not where anything else changed, nor
-    // under or over anything that does not show one colour there. None when
-    // nothing slid, when the lists differ in size or scale, or when the stacking
-    // order changed. `cache` remembers which parts of images are of one colour.
+    // under or over anything that does not show one colour there. Strips that
+    // slid together in clips of their own (lanes beside each other) are one
+    // slide, whose `clip` holds them all. None when nothing slid, when the lists
+    // differ in size or scale, or when the stacking order changed. `cache`
+    // remembers which parts of images are of one colour.
     std::optional<Scroll> scrollSince(const DisplayList& previous, PaintCache& cache) const;
-    // Paints the items that meet `region` over what is there.
-    void paint(QPainter& painter, const QRegion& region) const;
+    // Paints `region`: clears it to `clear`, then paints the items that meet
+    // it; the painter clips to `region`. Neither what an opaque item covering
+    // the whole region hides nor the clearing beneath it is painted.
+    void paint(QPainter& painter, const QRegion& region, const QColor& clear) const;
 
     const std::vector<DisplayItem>& items() const { return m_items; }
     // Whether an animation in a visible part of the tree is in its active time.

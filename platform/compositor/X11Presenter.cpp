@@ -37,6 +37,23 @@ bool storesPixelsAsQImage(xcb_connection_t* connection, uint8_t depth, xcb_visua
     return false;
 }
 
+// The rectangles of `region`, those that continue one another downwards (the
+// same columns in consecutive bands) joined into one: a region keeps every
+// band apart, each band would cost a request.
+std::vector<QRect> joinedRects(const QRegion& region) {
+    std::vector<QRect> rects;
+    for (const QRect& rect : region) {
+        const auto above = std::find_if(rects.begin(), rects.end(), [&](const QRect& r) {
+            return r.left() == rect.left() && r.right() == rect.right() && r.bottom() + 1 == rect.top();
+        });
+        if (above != rects.end())
+            above->setBottom(rect.bottom());
+        else
+            rects.push_back(rect);
+    }
+    return rects;
+}
+
 } // namespace
 
 std::unique_ptr<X11Presenter> X11Presenter::make(QWindow& window) {
@@ -125,11 +142,15 @@ bool X11Presenter::present(const QRegion& damage, const std::optional<DisplayLis
     if (reuse) {
         ++m_scrolls;
         // Each rectangle's pixels come from delta back, which a copy made before
-        // may not have overwritten: copy first where the content moves to.
-        std::vector<QRect> targets(scroll->area.begin(), scroll->area.end());
+        // may not have overwritten: copy first where the content moves to. Along
+        // one axis that order holds for any rectangles that do not overlap; for
+        // a move both ways only for those of one band, kept apart.
         const QPoint d = scroll->delta;
+        std::vector<QRect> targets = d.x() != 0 && d.y() != 0
+                                         ? std::vector<QRect>(scroll->area.begin(), scroll->area.end())
+                                         : joinedRects(scroll->area);
         std::sort(targets.begin(), targets.end(), [d](const QRect& a, const QRect& b) {
-            if (a.y() != b.y())
+            if (d.y() != 0 && a.y() != b.y())
                 return d.y() < 0 ? a.y() < b.y() : a.y() > b.y();
             return d.x() < 0 ? a.x() < b.x() : a.x() > b.x();
         });
@@ -143,36 +164,47 @@ bool X11Presenter::present(const QRegion& damage, const std::optional<DisplayLis
         }
     }
     // Everything to put is painted first, on one canvas with one painter.
+    const std::vector<QRect> rects = joinedRects(painted);
     const QRect bounds = painted.boundingRect();
     if (!bounds.isEmpty()) {
-        if (m_canvas.width() < bounds.width() || m_canvas.height() < bounds.height())
-            m_canvas = QImage(bounds.size().expandedTo(m_canvas.size()), QImage::Format_ARGB32_Premultiplied);
-        m_canvas.setDevicePixelRatio(devicePixelRatio);
+        const bool grows = m_canvas.width() < bounds.width() || m_canvas.height() < bounds.height();
+        if (grows || m_canvas.devicePixelRatio() != devicePixelRatio) {
+            m_painter.reset();
+            if (grows)
+                m_canvas =
+                    QImage(bounds.size().expandedTo(m_canvas.size()), QImage::Format_ARGB32_Premultiplied);
+            m_canvas.setDevicePixelRatio(devicePixelRatio);
+        }
+        // The painter lives as long as its canvas: beginning one costs more than
+        // painting the few columns of a frame.
+        if (!m_painter)
+            m_painter = std::make_unique<QPainter>(&m_canvas);
+        QPainter& painter = *m_painter;
         m_canvasOrigin = bounds.topLeft();
-        QPainter painter(&m_canvas);
+        painter.resetTransform();
         painter.translate(-QPointF(m_canvasOrigin) / devicePixelRatio);
-        for (const QRect& rect : painted) {
+        for (const QRect& rect : rects) {
             const QRectF logical(QPointF(rect.topLeft()) / devicePixelRatio,
                                  QSizeF(rect.size()) / devicePixelRatio);
             painter.setClipRect(logical);
             paint(painter, rect);
         }
     }
-    QRegion shown = reuse ? scroll->area : QRegion();
-    for (const QRect& rect : painted) {
+    QRect copy = reuse ? scroll->area.boundingRect() : QRect();
+    for (const QRect& rect : rects) {
         if (!mirrored || !rect.intersects(m_mirror)) {
             put(m_window, rect, QPoint());
             continue;
         }
         const QRect inside = rect.intersected(m_mirror);
         put(m_pixmap, inside, mirrorOffset);
-        shown += inside;
-        for (const QRect& outside : QRegion(rect) - m_mirror)
-            put(m_window, outside, QPoint());
+        copy |= inside;
+        if (inside != rect)
+            for (const QRect& outside : QRegion(rect) - m_mirror)
+                put(m_window, outside, QPoint());
     }
     if (mirrored) {
         m_mirrorValid = true;
-        const QRect copy = shown.boundingRect();
         if (!copy.isEmpty()) {
             const QRect source = copy.translated(mirrorOffset);
             xcb_copy_area(m_connection, m_pixmap, m_window, m_gc, static_cast<int16_t>(source.x()),

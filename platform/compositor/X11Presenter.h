@@ -86,6 +86,7 @@ private:
     bool m_mirrorValid = false;
     // What a frame paints, from `m_canvasOrigin` on, and the rows of one put.
     QImage m_canvas;
+    std::unique_ptr<QPainter> m_painter; // on m_canvas, kept from frame to frame
     QPoint m_canvasOrigin;
     std::vector<uint32_t> m_pixels;
     uint64_t m_scrolls = 0;

@@ -69,6 +69,11 @@ struct Run {
 struct Line {
     std::vector<Run> runs;
 
+    bool sameColours(const Line& other) const {
+        return std::equal(runs.begin(), runs.end(), other.runs.begin(), other.runs.end(),
+                          [](const Run& a, const Run& b) { return a.color == b.color; });
+    }
+
     QString text() const {
         QString all;
         for (const auto& run : runs)
@@ -221,7 +226,11 @@ RenderedText QtTextRasterizer::renderLine(const TextLine& segments, double heigh
     const double baselineFromBottom = std::round(scale * (height - capHeightValue) * 0.5) / scale;
     const double baseline = height - baselineFromBottom;
     result.image = draw(*normalLayout, pixelWidth, pixelHeight, scale, baseline, opaque);
-    if (withBright) {
+    // A line without secondary runs looks the same bright: one bitmap serves
+    // both, drawn once (a price changes its text every few seconds).
+    if (withBright && bright.sameColours(normal)) {
+        result.brightImage = result.image;
+    } else if (withBright) {
         Layout brightLayout(bright, qfont, tracking);
         result.brightImage = draw(brightLayout, pixelWidth, pixelHeight, scale, baseline, opaque);
     }

@@ -52,7 +52,9 @@ public:
     // drawn in white at 0.6 without tracking, the runs before it keeping their
     // colours; a line exactly as wide is kept whole, and so is a line too wide
     // for even the "…". The text's cap height is centred in the line, snapped to
-    // the pixel grid. Never fails.
+    // the pixel grid. Where the bright image would show the same pixels (no
+    // secondary run, or one colour for all), both may be one bitmap. Never
+    // fails.
     RenderedText render(const TextLine& segments, double height, double scale,
                         const RenderOptions& options = {}) const {
         return renderLine(segments, height, scale, options);

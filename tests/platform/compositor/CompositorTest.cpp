@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -149,6 +151,80 @@ TEST_F(CompositorTest, FlippedSublayersAndMasks) {
     EXPECT_EQ(at(image, 101, 96), QColor(Qt::black));
     EXPECT_EQ(at(image, 170, 70), QColor(Qt::white)); // inside the circle
     EXPECT_EQ(at(image, 151, 51), QColor(Qt::black)); // the corner is cut away
+}
+
+TEST_F(CompositorTest, PaintingLeavesOutOnlyWhatAnOpaqueItemHides) {
+    // A red square under a 20 × 20 layer at (10, 10) y up, which is rows 70 … 89
+    // of the window; only that area is painted, over blue.
+    const QRect area(10, 70, 20, 20);
+    const uint32_t green = Image::argb(255, 0, 255, 0);
+    struct Row {
+        const char* name;
+        std::function<void(Layer& top)> make;
+        QPoint probe;
+        QColor expected;
+    };
+    const Row rows[] = {
+        {"an opaque picture",
+         [&](Layer& top) { top.setContents(solidImage(20, 20, green)); },
+         {20, 80},
+         Qt::green},
+        {"an opaque picture at half opacity",
+         [&](Layer& top) {
+             top.setContents(solidImage(20, 20, green));
+             top.setOpacity(0.5);
+         },
+         {20, 80},
+         QColor(128, 128, 0)},
+        {"an opaque picture with clear pixels",
+         [&](Layer& top) { top.setContents(std::make_shared<Image>(20, 20, false, 0)); },
+         {20, 80},
+         Qt::red},
+        {"an opaque picture clipped to its left half",
+         [&](Layer& top) {
+             top.setContents(solidImage(20, 20, green));
+             top.superlayer()->setFrame({0, 0, 20, 100});
+             top.superlayer()->setMasksToBounds(true);
+         },
+         {25, 80},
+         Qt::red},
+        {"an opaque fill",
+         [&](Layer& top) {
+             top.setBackgroundColor(Color{0, 1, 0, 1});
+         },
+         {20, 80},
+         Qt::green},
+        {"an opaque fill with round corners",
+         [&](Layer& top) {
+             top.setBackgroundColor(Color{0, 1, 0, 1});
+             top.setCornerRadius(8);
+         },
+         {10, 70},
+         Qt::red},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto holder = addLayer({0, 0, 200, 100}, std::nullopt);
+        addLayer({0, 0, 40, 40}, Color{1, 0, 0, 1}, holder);
+        auto clip = addLayer({0, 0, 200, 100}, std::nullopt, holder);
+        auto top = addLayer({10, 10, 20, 20}, std::nullopt, clip);
+        Transaction::withoutActions([&] { row.make(*top); });
+        PaintCache cache;
+        const DisplayList list = DisplayList::build(*root(), 0, QSizeF(200, 100), 1, cache);
+        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setClipRect(area);
+            list.paint(painter, QRegion(area), Qt::blue);
+        }
+        const QColor got = image.pixelColor(row.probe);
+        EXPECT_NEAR(got.red(), row.expected.red(), 2);
+        EXPECT_NEAR(got.green(), row.expected.green(), 2);
+        EXPECT_NEAR(got.blue(), row.expected.blue(), 2);
+        EXPECT_EQ(image.pixelColor(9, 80), QColor(Qt::white)); // outside the area
+        holder->removeFromSuperlayer();
+    }
 }
 
 TEST_F(CompositorTest, FramesRepaintOnlyWhatMovedAndStopWhenNothingRuns) {
@@ -438,17 +514,30 @@ TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
             cover->setFillColor(Color{0, 0, 0, 1});
             root()->addSublayer(cover);
         });
-        const DisplayList before = at(65, 1);
-        const auto scroll = at(63, 1).scrollSince(before, cache);
-        ASSERT_TRUE(scroll.has_value());
         // It covers columns 68 … 91 (its raster has a clear pixel at each side,
         // the margin one more) and is opaque in 70 … 89: there the pixels that
         // move stay black; only the two pixels it lacks at 88 and 89 are lost.
-        EXPECT_EQ(scroll->area, QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 4, 20) - QRect(88, 70, 4, 20));
-        cover->setFillColor(Color{0, 0, 0, 0.5});
-        const DisplayList translucent = at(65, 1);
-        EXPECT_EQ(at(63, 1).scrollSince(translucent, cache)->area,
-                  QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 26, 20));
+        // The next frame, which finds the cover's colours remembered, sees the same.
+        const QRegion beneathOpaque =
+            QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 4, 20) - QRect(88, 70, 4, 20);
+        DisplayList before = at(65, 1);
+        for (const double x : {63, 61}) {
+            SCOPED_TRACE(x);
+            DisplayList now = at(x, 1);
+            const auto scroll = now.scrollSince(before, cache);
+            ASSERT_TRUE(scroll.has_value());
+            EXPECT_EQ(scroll->area, beneathOpaque);
+            before = std::move(now);
+        }
+        Transaction::withoutActions([&] { cover->setFillColor(Color{0, 0, 0, 0.5}); });
+        DisplayList translucent = at(65, 1);
+        for (const double x : {63, 61}) {
+            SCOPED_TRACE(x);
+            DisplayList now = at(x, 1);
+            EXPECT_EQ(now.scrollSince(translucent, cache)->area,
+                      QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 26, 20));
+            translucent = std::move(now);
+        }
         cover->removeFromSuperlayer();
     }
     {
@@ -458,6 +547,44 @@ TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
         const auto scroll = at(63, 1).scrollSince(before, cache);
         ASSERT_TRUE(scroll.has_value());
         EXPECT_EQ(scroll->area, QRegion(QRect(51, 70, 56, 20)));
+    }
+}
+
+TEST_F(CompositorTest, StripsSlidingTogetherAreOneSlide) {
+    PaintCache cache;
+    // Two strips side by side on a plain background, as the lanes beside a
+    // notch, each with an item sliding left.
+    addLayer({0, 0, 200, 100}, Color{0, 0, 0.5, 1});
+    std::vector<LayerPtr> moving;
+    for (const double x : {10.0, 110.0}) {
+        auto strip = addLayer({x, 10, 80, 20}, std::nullopt);
+        strip->setMasksToBounds(true);
+        moving.push_back(addLayer({20, 0, 30, 20}, Color{1, 0, 0, 1}, strip));
+    }
+    const auto at = [&](double left, double right) {
+        Transaction::withoutActions([&] {
+            moving[0]->setPosition({left, 10});
+            moving[1]->setPosition({right, 10});
+        });
+        return DisplayList::build(*root(), 0, QSizeF(200, 100), 1, cache);
+    };
+    // y down: the strips cover rows 70 … 89, columns 10 … 89 and 110 … 189.
+    const DisplayList before = at(35, 35);
+    {
+        SCOPED_TRACE("both one pixel left");
+        const auto scroll = at(34, 34).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        EXPECT_EQ(scroll->delta, QPoint(-1, 0));
+        EXPECT_EQ(scroll->clip, QRect(10, 70, 180, 20));
+        // Each strip's pixels move within it, less its right end's last column.
+        EXPECT_EQ(scroll->area, QRegion(QRect(10, 70, 79, 20)) + QRect(110, 70, 79, 20));
+    }
+    {
+        SCOPED_TRACE("the right one two pixels left: painted");
+        const auto scroll = at(34, 33).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        EXPECT_EQ(scroll->clip, QRect(10, 70, 80, 20));
+        EXPECT_EQ(scroll->area, QRegion(QRect(10, 70, 79, 20)) - QRect(128, 70, 34, 20));
     }
 }
 

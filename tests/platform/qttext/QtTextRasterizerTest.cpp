@@ -175,6 +175,8 @@ TEST_F(QtTextRasterizerTest, BrightImageBrightensOnlySecondaryRuns) {
         SCOPED_TRACE(row.name);
         const RenderedText r = rasterizer.render(row.line, 22, 2, {.color = row.color, .opaque = false});
         EXPECT_EQ(r.image->samePixels(*r.brightImage), row.same);
+        // The same pixels are drawn once.
+        EXPECT_EQ(r.image == r.brightImage, row.same);
     }
     const RenderedText secondary = rasterizer.render({{"Final", E::secondary}}, 22, 2, {.opaque = false});
     EXPECT_LE(maxAlpha(*secondary.image), 154);

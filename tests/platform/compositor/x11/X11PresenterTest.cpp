@@ -1,3 +1,4 @@
+#include "platform/compositor/X11Presenter.h"
 #include "platform/compositor/LayerHostWindow.h"
 #include "platform/compositor/TimelineDriver.h"
 #include "platform/layers/BasicAnimation.h"
@@ -12,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -21,7 +23,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -29,9 +33,17 @@ namespace {
 
 constexpr int windowWidth = 320;
 constexpr int windowHeight = 40;
-// The strip inside the window (y up), and how fast its items slide.
+// The strip inside the window (y up), or the two beside the cover, and how
+// fast their items slide.
 const Rect stripFrame{10, 5, 300, 30};
+const Rect laneFrames[] = {{10, 5, 130, 30}, {180, 5, 130, 30}};
 constexpr double pointsPerSecond = 40;
+
+// A window with 32-bit pixels or not, and one strip or two.
+struct Setup {
+    bool translucent;
+    bool lanes;
+};
 
 testing::PrivateXServer& server() {
     static testing::PrivateXServer instance(640, 200);
@@ -67,11 +79,13 @@ ImagePtr stripes(int width, int height, int seed) {
     return image;
 }
 
-// A window on the test's X server showing a strip as the row draws one: a
-// plain background, items of striped images sliding left at 40 points per
-// second in a clipping strip, fades over both ends of the strip and an opaque
-// cover over its middle. Time is the test's to move.
-class X11PresenterTest : public ::testing::TestWithParam<bool> {
+// A window on the test's X server showing a strip as the row draws one, or
+// two lanes beside the cover: a plain background, items of striped images
+// sliding left at 40 points per second in a clipping strip, each with a small
+// dot in the gap after it (so that what changes is not of one height), fades
+// over both ends of each strip and an opaque cover over the middle. Time is
+// the test's to move.
+class X11PresenterTest : public ::testing::TestWithParam<Setup> {
 protected:
     void SetUp() override {
         applicationOnServer();
@@ -80,51 +94,63 @@ protected:
         window = std::make_unique<LayerHostWindow>();
         window->setWindowFlag(Qt::FramelessWindowHint);
         // The translucent window gets the 32-bit pixels of the notch window.
-        window->setAttribute(Qt::WA_TranslucentBackground, GetParam());
+        window->setAttribute(Qt::WA_TranslucentBackground, GetParam().translucent);
         window->setGeometry(0, 0, windowWidth, windowHeight);
-        if (!GetParam())
+        if (!GetParam().translucent)
             window->compositor().setClearColor(Qt::black);
 
         auto background = Layer::make();
-        strip = Layer::make();
         Transaction::withoutActions([&] {
             background->setFrame({0, 0, windowWidth - 4, windowHeight}); // the rest stays clear
             background->setBackgroundColor(Color{0.1, 0.1, 0.3, 1});
             window->rootLayer()->addSublayer(background);
-            strip->setFrame(stripFrame);
-            strip->setMasksToBounds(true);
-            window->rootLayer()->addSublayer(strip);
         });
+        const std::vector<Rect> frames = GetParam().lanes
+                                             ? std::vector<Rect>(std::begin(laneFrames), std::end(laneFrames))
+                                             : std::vector<Rect>{stripFrame};
         const double now = clock.now();
-        double x = 20;
-        for (int i = 0; i < 12; ++i) {
-            auto item = Layer::make();
-            const double width = 37 + i % 4 * 5;
+        for (size_t s = 0; s < frames.size(); ++s) {
+            auto strip = Layer::make();
             Transaction::withoutActions([&] {
-                item->setAnchorPoint({0, 0});
-                item->setBounds({0, 0, width, 20});
-                item->setPosition({-width, 5});
-                item->setContents(stripes(static_cast<int>(width), 20, i));
-                item->setContentsGravity(ContentsGravity::bottomLeft);
-                strip->addSublayer(item);
+                strip->setFrame(frames[s]);
+                strip->setMasksToBounds(true);
+                window->rootLayer()->addSublayer(strip);
             });
-            BasicAnimation slide("position.x", x, -width, (x + width) / pointsPerSecond);
-            slide.beginTime = now;
-            slide.fillMode = FillMode::both;
-            slide.removedOnCompletion = false;
-            item->addAnimation(slide, "slide");
-            x += width + 6;
-        }
-        for (const bool left : {true, false}) {
-            auto fade = GradientLayer::make();
-            Transaction::withoutActions([&] {
-                fade->setFrame({left ? stripFrame.minX() : stripFrame.maxX() - 12, stripFrame.minY(), 12,
-                                stripFrame.height()});
-                fade->setStartPoint({left ? 0.0 : 1.0, 0.5});
-                fade->setEndPoint({left ? 1.0 : 0.0, 0.5});
-                fade->setColors({Color{0.1, 0.1, 0.3, 1}, Color{0.1, 0.1, 0.3, 0}});
-                window->rootLayer()->addSublayer(fade);
-            });
+            double x = 20;
+            for (int i = 0; i < 12; ++i) {
+                auto item = Layer::make();
+                const double width = 37 + i % 4 * 5;
+                Transaction::withoutActions([&] {
+                    item->setAnchorPoint({0, 0});
+                    item->setBounds({0, 0, width, 20});
+                    item->setPosition({-width, 5});
+                    item->setContents(stripes(static_cast<int>(width), 20, i + static_cast<int>(s) * 12));
+                    item->setContentsGravity(ContentsGravity::bottomLeft);
+                    strip->addSublayer(item);
+                    auto dot = Layer::make();
+                    dot->setFrame({width + 1, 8, 4, 4});
+                    dot->setBackgroundColor(Color{1, 1, 1, 0.35});
+                    item->addSublayer(dot);
+                });
+                BasicAnimation slide("position.x", x, -width, (x + width) / pointsPerSecond);
+                slide.beginTime = now;
+                slide.fillMode = FillMode::both;
+                slide.removedOnCompletion = false;
+                item->addAnimation(slide, "slide");
+                x += width + 6;
+            }
+            for (const bool left : {true, false}) {
+                auto fade = GradientLayer::make();
+                Transaction::withoutActions([&] {
+                    fade->setFrame({left ? frames[s].minX() : frames[s].maxX() - 12, frames[s].minY(), 12,
+                                    frames[s].height()});
+                    fade->setStartPoint({left ? 0.0 : 1.0, 0.5});
+                    fade->setEndPoint({left ? 1.0 : 0.0, 0.5});
+                    fade->setColors({Color{0.1, 0.1, 0.3, 1}, Color{0.1, 0.1, 0.3, 0}});
+                    window->rootLayer()->addSublayer(fade);
+                });
+            }
+            strips.push_back(strip);
         }
         // An opaque round cover over the middle of the strip, as over a camera
         // notch.
@@ -175,7 +201,7 @@ protected:
     testing::ManualMediaClock clock;
     std::unique_ptr<testing::XScreenProbe> probe;
     std::unique_ptr<LayerHostWindow> window;
-    LayerPtr strip;
+    std::vector<LayerPtr> strips;
 };
 
 TEST_P(X11PresenterTest, SlidingFramesShowWhatAFullRepaintShows) {
@@ -229,9 +255,11 @@ TEST_P(X11PresenterTest, APausedStripArmsNothing) {
         frameAfter(1 / pointsPerSecond);
     EXPECT_TRUE(window->compositor().isTimerArmed() || window->compositor().isFrameRequested());
     Transaction::withoutActions([&] {
-        strip->setTimeOffset(strip->localTime(clock.now()));
-        strip->setBeginTime(clock.now());
-        strip->setSpeed(0);
+        for (const LayerPtr& strip : strips) {
+            strip->setTimeOffset(strip->localTime(clock.now()));
+            strip->setBeginTime(clock.now());
+            strip->setSpeed(0);
+        }
     });
     frameAfter(0);
     const uint64_t frames = window->compositor().frameCount();
@@ -242,9 +270,53 @@ TEST_P(X11PresenterTest, APausedStripArmsNothing) {
     EXPECT_FALSE(TimelineDriver::isArmed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, X11PresenterTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Translucent" : "Opaque";
+// The presenter on its own, moving pixels by three columns where the slide's
+// area holds rectangles of different heights close side by side: each must be
+// copied before a copy next to it overwrites its pixels.
+TEST(X11PresenterCopiesTest, RectanglesOfDifferentHeightsMoveAsOne) {
+    applicationOnServer();
+    testing::XScreenProbe probe(server().display());
+    QWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    window.setGeometry(0, 0, 80, 24);
+    window.show();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return window.isExposed(); }));
+    auto presenter = X11Presenter::make(window);
+    ASSERT_TRUE(presenter);
+
+    // Every column in a colour of its own; a frame shows them `offset` on.
+    const auto colourOf = [](int column) {
+        return QColor(40 + column * 7 % 200, 60 + column * 13 % 180, 90 + column * 3 % 150);
+    };
+    int offset = 0;
+    const auto paint = [&](QPainter& painter, const QRect& area) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            painter.fillRect(QRect(x, area.top(), 1, area.height()), colourOf(x + offset));
+    };
+    const QRect all(0, 0, 80, 24);
+    DisplayList::Scroll slide{{-3, 0}, all, QRegion(all)};
+    ASSERT_TRUE(presenter->present(QRegion(all), slide, 1, paint)); // fills the server's copy
+    offset = 3;
+    slide.area = QRegion(QRect(0, 0, 50, 24)) + QRect(52, 8, 10, 7);
+    ASSERT_TRUE(presenter->present(QRegion(all), slide, 1, paint));
+    EXPECT_EQ(presenter->scrollCount(), 1u);
+
+    syncQt();
+    const testing::XScreenProbe::Pixels screen = probe.grab(0, 0, all.width(), all.height());
+    int wrong = 0;
+    for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x)
+            if (screen.at(x, y) != (colourOf(x + offset).rgb() & 0xffffff) && wrong++ == 0)
+                ADD_FAILURE() << "first wrong pixel at (" << x << ", " << y << ")";
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, X11PresenterTest,
+                         ::testing::Values(Setup{false, false}, Setup{true, false}, Setup{false, true},
+                                           Setup{true, true}),
+                         [](const ::testing::TestParamInfo<Setup>& info) {
+                             return std::string(info.param.translucent ? "Translucent" : "Opaque") +
+                                    (info.param.lanes ? "Lanes" : "Strip");
                          });
 
 } // namespace
