@@ -53,7 +53,21 @@ void appendFirst(std::vector<EntityResult>& picks, const std::vector<EntityResul
 OnboardingModel::OnboardingModel(AppSettings& settings, Secrets& secrets, FollowSearch& search)
     : m_settings(settings)
     , m_secrets(secrets)
-    , m_search(search) {}
+    , m_search(search) {
+    m_follows = settings.observe([this](AppSettings::Key key) {
+        if (key == AppSettings::Key::follows)
+            followsChanged();
+    });
+}
+
+void OnboardingModel::followsChanged() {
+    const double now = height();
+    if (now == m_height)
+        return;
+    m_height = now;
+    if (onResize)
+        onResize();
+}
 
 std::vector<OnboardingStep> OnboardingModel::steps() const {
     return onboardingSteps({.showSports = m_settings.showSports(), .showMarkets = m_settings.showMarkets()});
@@ -162,6 +176,7 @@ void OnboardingModel::go(OnboardingStep target) {
     const bool resizes = (m_step == OnboardingStep::picks) != (target == OnboardingStep::picks);
     const bool changes = target != m_step;
     m_step = target;
+    m_height = height();
     if (changes)
         m_observers.notify();
     if (resizes && onResize)

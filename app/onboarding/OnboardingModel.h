@@ -33,6 +33,11 @@ class Secrets;
 // the card is up), next() and back() go on to the nearest page that is left
 // after or before it, so the card never gets stuck.
 //
+// The card's height follows the step and, on the picks, the sports followed:
+// onResize tells the host when the step goes to or from the picks, and when a
+// change of the follows made elsewhere changes the height, so the card never
+// hides its own buttons.
+//
 // A market-data token counts only when it holds text: an empty token runs no
 // market source, so it never counts as live data here either.
 //
@@ -100,7 +105,8 @@ public:
     std::function<void()> onAddToken;
     // complete() ran: the card should close.
     std::function<void()> onFinish;
-    // The card's height changed with the step.
+    // The card's height changed: the step went to or from the picks, or the
+    // follows changed what the picks list.
     std::function<void()> onResize;
 
     // The steps for the content shown now.
@@ -151,12 +157,16 @@ public:
 
 private:
     void go(OnboardingStep target);
+    void followsChanged();
 
     AppSettings& m_settings;
     Secrets& m_secrets;
     FollowSearch& m_search;
     OnboardingStep m_step = OnboardingStep::welcome;
     ObserverList<> m_observers;
+    // The height last reported, and the watch of the follows that may change it.
+    double m_height = baseHeight;
+    Subscription m_follows;
 };
 
 } // namespace corvane

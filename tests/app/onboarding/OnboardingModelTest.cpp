@@ -229,6 +229,33 @@ TEST_F(OnboardingModelTest, TheCardGrowsOnThePicksStepForFourSports) {
     }
 }
 
+TEST_F(OnboardingModelTest, FollowsChangedElsewhereResizeTheCardOnThePicks) {
+    OnboardingModel& flow = make([](AppSettings& s) {
+        s.setFollows({Follow::all(Sport::f1), india, sinner});
+    });
+    int resizes = 0;
+    flow.onResize = [&] {
+        ++resizes;
+    };
+    // Elsewhere, the height stays.
+    settings.setFollows({});
+    EXPECT_EQ(resizes, 0);
+    settings.setFollows({Follow::all(Sport::f1), india, sinner});
+    flow.next();
+    flow.next();
+    ASSERT_EQ(resizes, 1);
+
+    // A fourth sport followed in the settings window while the picks are up.
+    settings.setFollows({Follow::all(Sport::f1), india, sinner, arsenal});
+    EXPECT_EQ(flow.height(), 220);
+    EXPECT_EQ(resizes, 2);
+    settings.setFollows({Follow::all(Sport::f1), india, arsenal, sinner});
+    EXPECT_EQ(resizes, 2);
+    settings.setFollows({india});
+    EXPECT_EQ(flow.height(), 190);
+    EXPECT_EQ(resizes, 3);
+}
+
 TEST_F(OnboardingModelTest, ThePicksOfEachSport) {
     OnboardingModel& flow = make();
     EXPECT_EQ(flow.pickSports(),
