@@ -1013,8 +1013,8 @@ void NotchController::closeWelcome() {
         std::make_unique<ClosingCard>(ClosingCard{std::move(m_onboarding), std::move(m_onboardingHost)});
     Layer& card = *closing->host->layer();
     BasicAnimation fadeOut("opacity", card.presentation().opacity, 0.0, welcomeFadeOut);
-    // Not from inside the layers' report: the view may take a whole view
-    // engine with it, whose event may still be under way.
+    // Not from inside the layers' report: dropping the view ends its view
+    // engine, one of whose events may still be under way.
     fadeOut.onStop = [self = weakSelf(), mainExecutor = m_platform->mainExecutor(),
                       gone = closing.get()](bool) {
         mainExecutor->post([self, gone] {
