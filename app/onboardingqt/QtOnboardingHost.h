@@ -71,14 +71,15 @@ private:
     LayerPtr m_layer;
     LayerPtr m_card;
     Rect m_frame;
-    // Declared so that the views go first, then their window and renderer,
-    // then the engine and last the adapter they read.
+    // Declared so that the views go first, then their window, the image it
+    // draws into and its renderer, then the engine and last the adapter the
+    // views read.
     std::unique_ptr<QmlOnboardingModel> m_adapter;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickRenderControl> m_renderControl;
+    std::unique_ptr<QImage> m_canvas;
     std::unique_ptr<QQuickWindow> m_quickWindow;
     std::unique_ptr<QQuickItem> m_root;
-    std::unique_ptr<QImage> m_canvas;
     bool m_isRenderPending = false;
     // A press on the card is under way: the window's mouse events are the card's.
     bool m_isPressed = false;
