@@ -37,6 +37,10 @@ public:
     // `offered` order; otherwise `follows`.
     static std::vector<Follow> normalized(std::vector<Follow> follows);
 
+    // The four whole-sport follows for the empty list; any other list as it is.
+    // What the settings list, and what the editing operations' offsets count in.
+    static std::vector<Follow> expanded(const std::vector<Follow>& follows);
+
     // The sports of the list; every sport for the empty list.
     static std::set<Sport> sports(const std::vector<Follow>& follows);
 
@@ -86,10 +90,6 @@ public:
     // Inverts the favourite mark of the follows with `id`; whole-sport follows are
     // never favourites. The list is neither expanded nor normalized.
     static std::vector<Follow> togglingFavourite(std::string_view id, std::vector<Follow> follows);
-
-private:
-    // The four whole-sport follows for the empty list; any other list as it is.
-    static std::vector<Follow> expanded(const std::vector<Follow>& follows);
 };
 
 } // namespace corvane

@@ -28,10 +28,7 @@ void QmlSettingsModel::setSelectedTab(int index) {
 }
 
 QStringList QmlSettingsModel::quotaLines() const {
-    QStringList lines;
-    for (const std::string& line : m_model.quotaLines())
-        lines.append(toQString(line));
-    return lines;
+    return toQStringList(m_model.quotaLines());
 }
 
 bool QmlSettingsModel::startsAtLogin() const {

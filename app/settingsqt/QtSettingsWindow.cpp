@@ -1,11 +1,15 @@
 #include "app/settingsqt/QtSettingsWindow.h"
 
 #include "app/settingsqt/QmlAlertsTab.h"
+#include "app/settingsqt/QmlDataTab.h"
+#include "app/settingsqt/QmlFollowingTab.h"
 #include "app/settingsqt/QmlGeneralTab.h"
+#include "app/settingsqt/QmlMarketsTab.h"
 #include "app/settingsqt/QmlPlacementTab.h"
 #include "app/settingsqt/QmlSettings.h"
 #include "app/settingsqt/QmlSettingsModel.h"
 #include "app/settingsqt/QmlTickerTab.h"
+#include "app/settingsqt/QuickFlowLayout.h"
 #include "engine/base/Log.h"
 #include "platform/qt/QtConversion.h"
 
@@ -36,17 +40,23 @@ struct QtSettingsWindow::Content {
         : settings(model.settings())
         , model(model)
         , general(model)
+        , following(model)
+        , markets(model, Locale::fromEnvironment())
         , placement(model)
         , ticker(model)
-        , alerts(model) {}
+        , alerts(model)
+        , data(model) {}
 
     QQmlEngine engine;
     QmlSettings settings;
     QmlSettingsModel model;
     QmlGeneralTab general;
+    QmlFollowingTab following;
+    QmlMarketsTab markets;
     QmlPlacementTab placement;
     QmlTickerTab ticker;
     QmlAlertsTab alerts;
+    QmlDataTab data;
     std::unique_ptr<QQuickWindow> window;
 };
 
@@ -85,6 +95,7 @@ void QtSettingsWindow::build() {
     // Decided for the program before its first Qt Quick window; later requests are ignored.
     if (QQuickWindow::sceneGraphBackend() != QLatin1String("software"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QuickFlowLayout::registerType();
     auto content = std::make_unique<Content>(m_model);
     QObject::connect(&content->engine, &QQmlEngine::quit, QCoreApplication::instance(),
                      &QCoreApplication::quit, Qt::QueuedConnection);
@@ -93,9 +104,12 @@ void QtSettingsWindow::build() {
         {"settings", QVariant::fromValue<QObject*>(&content->settings)},
         {"model", QVariant::fromValue<QObject*>(&content->model)},
         {"general", QVariant::fromValue<QObject*>(&content->general)},
+        {"following", QVariant::fromValue<QObject*>(&content->following)},
+        {"markets", QVariant::fromValue<QObject*>(&content->markets)},
         {"placement", QVariant::fromValue<QObject*>(&content->placement)},
         {"ticker", QVariant::fromValue<QObject*>(&content->ticker)},
         {"alerts", QVariant::fromValue<QObject*>(&content->alerts)},
+        {"dataTab", QVariant::fromValue<QObject*>(&content->data)},
         {"version", toQString(m_version)},
     };
     std::unique_ptr<QObject> root(component.createWithInitialProperties(properties));

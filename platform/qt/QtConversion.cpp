@@ -14,6 +14,14 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QStringList toQStringList(const std::vector<std::string>& lines) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        list.append(toQString(line));
+    return list;
+}
+
 QColor toQColor(const Color& color) {
     const Color c = color.clamped();
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),

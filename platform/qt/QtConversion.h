@@ -11,8 +11,11 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -21,6 +24,8 @@ namespace corvane {
 
 // UTF-8 text; invalid sequences become U+FFFD.
 QString toQString(std::string_view text);
+// Each line as by toQString.
+QStringList toQStringList(const std::vector<std::string>& lines);
 
 QColor toQColor(const Color& color);
 QRectF toQRectF(const Rect& rect);

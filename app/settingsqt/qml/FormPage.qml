@@ -3,11 +3,15 @@ import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 
 // One tab's page: its sections one under the other, scrolling when they do not
-// fit.
+// fit. `appeared` comes each time the page comes on screen.
 ScrollView {
     id: page
 
     default property alias sections: column.data
+    signal appeared()
+
+    onVisibleChanged: if (visible) appeared()
+    Component.onCompleted: if (visible) appeared()
 
     leftPadding: 20
     rightPadding: 20

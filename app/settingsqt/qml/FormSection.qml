@@ -3,13 +3,14 @@ import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 
 // A group of rows on a raised background, with an optional heading above it and
-// an optional note below it.
+// an optional note below it, beside which `footerControls` go at the right.
 ColumnLayout {
     id: section
 
     property string header
     property string footer
     default property alias rows: box.data
+    property alias footerControls: footerRow.data
 
     Layout.fillWidth: true
     spacing: 6
@@ -39,9 +40,19 @@ ColumnLayout {
         }
     }
 
-    Caption {
-        visible: section.footer !== ""
+    RowLayout {
+        visible: section.footer !== "" || footerRow.visibleChildren.length > 0
+        Layout.fillWidth: true
         Layout.leftMargin: 6
-        text: section.footer
+
+        Caption {
+            visible: section.footer !== ""
+            Layout.alignment: Qt.AlignTop
+            text: section.footer
+        }
+        RowLayout {
+            id: footerRow
+            Layout.alignment: Qt.AlignRight | Qt.AlignTop
+        }
     }
 }

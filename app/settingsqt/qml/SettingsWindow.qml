@@ -10,9 +10,12 @@ ApplicationWindow {
     required property QtObject settings
     required property QtObject model
     required property QtObject general
+    required property QtObject following
+    required property QtObject markets
     required property QtObject placement
     required property QtObject ticker
     required property QtObject alerts
+    required property QtObject dataTab
     required property string version
 
     // The tab view's size; the menu bar comes on top.
@@ -82,9 +85,20 @@ ApplicationWindow {
                     general: window.general
                 }
             }
-            // Following, Markets: still to come.
-            Item {}
-            Item {}
+            TabPage {
+                tabIndex: 1
+                shownIndex: pages.currentIndex
+                sourceComponent: FollowingTab {
+                    following: window.following
+                }
+            }
+            TabPage {
+                tabIndex: 2
+                shownIndex: pages.currentIndex
+                sourceComponent: MarketsTab {
+                    markets: window.markets
+                }
+            }
             TabPage {
                 tabIndex: 3
                 shownIndex: pages.currentIndex
@@ -110,8 +124,13 @@ ApplicationWindow {
                     placement: window.placement
                 }
             }
-            // Data: still to come.
-            Item {}
+            TabPage {
+                tabIndex: 6
+                shownIndex: pages.currentIndex
+                sourceComponent: DataTab {
+                    dataTab: window.dataTab
+                }
+            }
         }
     }
 

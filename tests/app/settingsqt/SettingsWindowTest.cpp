@@ -1,5 +1,7 @@
 #include "app/settingsqt/QtSettingsWindow.h"
 
+#include "tests/app/settingsqt/SettingsWindowDriver.h"
+
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
@@ -26,48 +28,10 @@ namespace {
 using Strings = std::vector<std::string>;
 using Tab = SettingsModel::Tab;
 
-std::string text(const QQuickItem* item) {
-    return item->property("text").toString().toStdString();
-}
-
-// The visible items of the window (its pop-ups included) that `pick` takes, in
-// the order of the item tree.
-std::vector<QQuickItem*> visibleItems(QQuickWindow& window, const std::function<bool(QQuickItem*)>& pick) {
-    std::vector<QQuickItem*> found;
-    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-        if (!item->isVisible())
-            return;
-        if (pick(item))
-            found.push_back(item);
-        for (QQuickItem* child : item->childItems())
-            visit(child);
-    };
-    visit(window.contentItem());
-    return found;
-}
-
-QQuickItem* named(QQuickWindow& window, const QString& objectName) {
-    const auto found =
-        visibleItems(window, [&](QQuickItem* item) { return item->objectName() == objectName; });
-    return found.size() == 1 ? found.front() : nullptr;
-}
-
-// Whether `item` is a `type` (QQuickSwitch for a Switch), whichever style made it.
-bool isA(const QQuickItem* item, const char* type) {
-    return item->inherits(type);
-}
-
-// The first visible `type` at or under `root`.
-QQuickItem* inside(QQuickItem* root, const char* type) {
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (isA(root, type))
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = inside(child, type))
-            return found;
-    return nullptr;
-}
+using Driver = testing::SettingsWindowDriver;
+constexpr auto text = &Driver::text;
+constexpr auto isA = &Driver::isA;
+constexpr auto inside = &Driver::inside;
 
 QPoint centre(const QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -75,69 +39,14 @@ QPoint centre(const QQuickItem* item) {
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
-    QQuickWindow& open(std::optional<Tab> tab = std::nullopt) {
-        controller.show(tab);
-        QQuickWindow* window = controller.window();
-        if (!window)
-            throw std::runtime_error("no window: " +
-                                     ::testing::PrintToString(log.messages(LogCategory::app)));
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        return *window;
-    }
-
-    // Clicks the middle of `item`, scrolling its page to it first as a user would.
-    void click(QQuickWindow& window, QQuickItem* item) {
-        ASSERT_TRUE(item);
-        reveal(item);
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre(item));
-    }
-
-    static void reveal(QQuickItem* item) {
-        QQuickItem* page = item->parentItem();
-        while (page && !page->inherits("QQuickFlickable"))
-            page = page->parentItem();
-        if (!page)
-            return;
-        const double top = item->mapToItem(page, QPointF()).y() + page->property("contentY").toDouble();
-        const double contentHeight = page->property("contentHeight").toDouble();
-        const double wanted = top + item->height() / 2 - page->height() / 2;
-        page->setProperty("contentY", std::clamp(wanted, 0.0, std::max(0.0, contentHeight - page->height())));
-    }
-
-    // Clicks the tab `title`; `shot` names its screenshot (the tab's name by default).
-    void visit(QQuickWindow& window, const std::string& title, const std::string& shot = "") {
-        const auto buttons = visibleItems(
-            window, [&](QQuickItem* item) { return isA(item, "QQuickTabButton") && text(item) == title; });
-        ASSERT_EQ(buttons.size(), 1u) << title;
-        click(window, buttons.front());
-        testing::runEventsFor(0);
-        saveScreenshot(window, shot.empty() ? title : shot);
-    }
-
-    Strings sectionTitles(QQuickWindow& window) {
-        Strings titles;
-        for (QQuickItem* label :
-             visibleItems(window, [](QQuickItem* item) { return item->objectName() == "sectionHeader"; }))
-            titles.push_back(text(label));
-        return titles;
-    }
-
-    // With CORVANE_SETTINGS_SCREENSHOTS set, the window as it looks now.
-    static void saveScreenshot(QQuickWindow& window, const std::string& title) {
-        const QByteArray folder = qgetenv("CORVANE_SETTINGS_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        testing::runEventsFor(100);
-        const QString file =
-            QString::fromUtf8(folder) + "/settings-" + QString::fromStdString(title).toLower() + ".png";
-        EXPECT_TRUE(window.grabWindow().save(file)) << file.toStdString();
-    }
+    QQuickWindow& open(std::optional<Tab> tab = std::nullopt) { return driver.open(tab); }
 
     QApplication& application = testing::qtTestApplication();
     testing::LogCapture log;
     testing::SettingsModelFixture fixture;
     AppSettings& settings = fixture.settings();
     QtSettingsWindow controller{fixture.model(), "1.2.3"};
+    Driver driver{controller};
 };
 
 TEST_F(SettingsWindowTest, IsAFixedWindowOfSevenTabsUnderItsMenuBar) {
@@ -152,17 +61,17 @@ TEST_F(SettingsWindowTest, IsAFixedWindowOfSevenTabsUnderItsMenuBar) {
 
     Strings tabs;
     for (QQuickItem* button :
-         visibleItems(window, [](QQuickItem* item) { return isA(item, "QQuickTabButton"); }))
+         driver.visibleItems([](QQuickItem* item) { return isA(item, "QQuickTabButton"); }))
         tabs.push_back(text(button));
     EXPECT_EQ(tabs, (Strings{"General", "Following", "Markets", "Ticker", "Alerts", "Placement", "Data"}));
-    const QQuickItem* tabBar = named(window, "tabs");
+    const QQuickItem* tabBar = driver.named("tabs");
     ASSERT_TRUE(tabBar);
     // The tab view below the menu bar is 500 points high.
     EXPECT_EQ(window.height() - tabBar->mapToScene(QPointF()).y(), 500);
 
     Strings menus;
     for (QQuickItem* menu :
-         visibleItems(window, [](QQuickItem* item) { return isA(item, "QQuickMenuBarItem"); }))
+         driver.visibleItems([](QQuickItem* item) { return isA(item, "QQuickMenuBarItem"); }))
         menus.push_back(text(menu));
     EXPECT_EQ(menus, (Strings{"Lumaro", "Edit", "Window"}));
 }
@@ -170,33 +79,33 @@ TEST_F(SettingsWindowTest, IsAFixedWindowOfSevenTabsUnderItsMenuBar) {
 TEST_F(SettingsWindowTest, EveryTabShowsItsSectionsAndItsControlsWriteTheSettings) {
     QQuickWindow& window = open();
 
-    visit(window, "General");
-    EXPECT_EQ(sectionTitles(window), (Strings{"What to show", "Refresh"}));
-    click(window, inside(named(window, "openAtLogin"), "QQuickSwitch"));
+    driver.visit("General");
+    EXPECT_EQ(driver.sectionTitles(), (Strings{"What to show", "Refresh"}));
+    driver.click(inside(driver.named("openAtLogin"), "QQuickSwitch"));
     EXPECT_TRUE(std::filesystem::exists(fixture.autostartEntry()));
     EXPECT_TRUE(fixture.model().startsAtLogin());
-    click(window, inside(named(window, "openAtLogin"), "QQuickSwitch"));
+    driver.click(inside(driver.named("openAtLogin"), "QQuickSwitch"));
     EXPECT_FALSE(std::filesystem::exists(fixture.autostartEntry()));
-    EXPECT_FALSE(named(window, "loginItemProblem"));
+    EXPECT_FALSE(driver.named("loginItemProblem"));
     // Without its callback the button does nothing.
-    click(window, named(window, "showWelcome"));
+    driver.click(driver.named("showWelcome"));
     int welcomes = 0;
     fixture.model().onShowWelcome = [&] {
         ++welcomes;
     };
-    click(window, named(window, "showWelcome"));
+    driver.click(driver.named("showWelcome"));
     EXPECT_EQ(welcomes, 1);
 
-    for (const char* empty : {"Following", "Markets"}) {
-        visit(window, empty);
-        EXPECT_TRUE(sectionTitles(window).empty()) << empty;
-    }
+    driver.visit("Following");
+    EXPECT_EQ(driver.sectionTitles(), (Strings{"Sports", "Following", "Add"}));
+    driver.visit("Markets");
+    EXPECT_EQ(driver.sectionTitles(), (Strings{"Your prices", "Add"}));
 
     settings.setScrollSpeed(100);
-    visit(window, "Ticker");
-    EXPECT_EQ(sectionTitles(window), (Strings{"Motion", "The top row", "Extras"}));
+    driver.visit("Ticker");
+    EXPECT_EQ(driver.sectionTitles(), (Strings{"Motion", "The top row", "Extras"}));
     // Dragged from where it stands to just short of 40, it sticks at 40.
-    QQuickItem* slider = inside(named(window, "speed"), "QQuickSlider");
+    QQuickItem* slider = inside(driver.named("speed"), "QQuickSlider");
     ASSERT_TRUE(slider);
     const QQuickItem* handle = slider->property("handle").value<QQuickItem*>();
     ASSERT_TRUE(handle);
@@ -212,51 +121,51 @@ TEST_F(SettingsWindowTest, EveryTabShowsItsSectionsAndItsControlsWriteTheSetting
     EXPECT_EQ(settings.scrollSpeed(), 40);
     EXPECT_EQ(slider->property("value").toDouble(), 40);
 
-    visit(window, "Alerts");
-    EXPECT_EQ(sectionTitles(window),
+    driver.visit("Alerts");
+    EXPECT_EQ(driver.sectionTitles(),
               (Strings{"Notifications", "Cricket", "F1", "Tennis", "Football", "Markets", "Every event"}));
-    click(window, named(window, "pulse:football.goal"));
+    driver.click(driver.named("pulse:football.goal"));
     EXPECT_EQ(settings.mutedPulseKinds(), Strings{"football.goal"});
-    EXPECT_FALSE(named(window, "pulse:football.goal")->property("checked").toBool());
+    EXPECT_FALSE(driver.named("pulse:football.goal")->property("checked").toBool());
     // Notify waits for notifications to be on.
-    EXPECT_FALSE(named(window, "notify:football.goal")->isEnabled());
+    EXPECT_FALSE(driver.named("notify:football.goal")->isEnabled());
 
-    visit(window, "Placement");
-    EXPECT_EQ(sectionTitles(window), (Strings{"Where the ticker rests", "Other situations"}));
-    click(window, inside(named(window, "fullWidth"), "QQuickSwitch"));
+    driver.visit("Placement");
+    EXPECT_EQ(driver.sectionTitles(), (Strings{"Where the ticker rests", "Other situations"}));
+    driver.click(inside(driver.named("fullWidth"), "QQuickSwitch"));
     EXPECT_EQ(settings.bandReach(), 2000);
-    click(window, inside(named(window, "fullWidth"), "QQuickSwitch"));
+    driver.click(inside(driver.named("fullWidth"), "QQuickSwitch"));
     EXPECT_EQ(settings.bandReach(), 150);
 
-    visit(window, "Data");
-    EXPECT_TRUE(sectionTitles(window).empty());
+    driver.visit("Data");
+    EXPECT_EQ(driver.sectionTitles(), (Strings{"Now", "Indian prices: Upstox", "Formula 1: OpenF1"}));
     EXPECT_EQ(fixture.model().selectedTab(), Tab::data);
 }
 
 TEST_F(SettingsWindowTest, ControlsFollowChangesMadeElsewhere) {
-    QQuickWindow& window = open(Tab::ticker);
-    EXPECT_EQ(sectionTitles(window), (Strings{"Motion", "The top row", "Extras"}));
+    open(Tab::ticker);
+    EXPECT_EQ(driver.sectionTitles(), (Strings{"Motion", "The top row", "Extras"}));
     settings.setTickerMode(TickerMode::page);
-    EXPECT_FALSE(named(window, "speed")->isEnabled());
+    EXPECT_FALSE(driver.named("speed")->isEnabled());
     settings.setTickerMode(TickerMode::scroll);
-    EXPECT_TRUE(named(window, "speed")->isEnabled());
+    EXPECT_TRUE(driver.named("speed")->isEnabled());
     settings.setScrollSpeed(80);
-    EXPECT_EQ(inside(named(window, "speed"), "QQuickSlider")->property("value").toDouble(), 80);
+    EXPECT_EQ(inside(driver.named("speed"), "QQuickSlider")->property("value").toDouble(), 80);
 
     fixture.model().setSelectedTab(Tab::alerts);
     settings.setShowSports(false);
-    EXPECT_EQ(sectionTitles(window), (Strings{"Notifications", "Markets", "Every event"}));
+    EXPECT_EQ(driver.sectionTitles(), (Strings{"Notifications", "Markets", "Every event"}));
 
     fixture.model().setSelectedTab(Tab::placement);
-    ASSERT_TRUE(named(window, "fullWidth"));
+    ASSERT_TRUE(driver.named("fullWidth"));
     settings.setPlacement(Placement::belowNotch);
-    EXPECT_FALSE(named(window, "fullWidth"));
-    EXPECT_TRUE(named(window, "stripWidth"));
+    EXPECT_FALSE(driver.named("fullWidth"));
+    EXPECT_TRUE(driver.named("stripWidth"));
 
     const auto quotaTexts = [&] {
         Strings texts;
         for (QQuickItem* line :
-             visibleItems(window, [](QQuickItem* item) { return item->objectName() == "quotaLine"; }))
+             driver.visibleItems([](QQuickItem* item) { return item->objectName() == "quotaLine"; }))
             texts.push_back(text(line));
         return texts;
     };
@@ -268,10 +177,10 @@ TEST_F(SettingsWindowTest, ControlsFollowChangesMadeElsewhere) {
 
 TEST_F(SettingsWindowTest, ARefusedLoginItemShowsWhyAndStaysOff) {
     fixture.folder.write("config/autostart", "not a folder");
-    QQuickWindow& window = open();
-    click(window, inside(named(window, "openAtLogin"), "QQuickSwitch"));
-    EXPECT_FALSE(inside(named(window, "openAtLogin"), "QQuickSwitch")->property("checked").toBool());
-    const QQuickItem* problem = named(window, "loginItemProblem");
+    open();
+    driver.click(inside(driver.named("openAtLogin"), "QQuickSwitch"));
+    EXPECT_FALSE(inside(driver.named("openAtLogin"), "QQuickSwitch")->property("checked").toBool());
+    const QQuickItem* problem = driver.named("loginItemProblem");
     ASSERT_TRUE(problem);
     EXPECT_TRUE(text(problem).starts_with("Couldn't write ")) << text(problem);
 }
@@ -294,10 +203,10 @@ TEST_F(SettingsWindowTest, ClosingDropsTheWindowOnceItIsGoneAndShowingBuildsItAg
     QTest::keyClick(first, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(controller.isWindowVisible());
     EXPECT_TRUE(testing::runEventsUntil([&] { return controller.window() == nullptr; }));
-    QQuickWindow& second = open();
-    EXPECT_EQ(named(second, "tabs")->property("currentIndex").toInt(), 2);
+    open();
+    EXPECT_EQ(driver.named("tabs")->property("currentIndex").toInt(), 2);
     open(Tab::alerts);
-    EXPECT_EQ(named(second, "tabs")->property("currentIndex").toInt(), 4);
+    EXPECT_EQ(driver.named("tabs")->property("currentIndex").toInt(), 4);
 
     EXPECT_EQ(log.messages(LogCategory::app),
               (Strings{"Settings opened", "Settings opened", "Settings closed", "Settings opened",
@@ -307,7 +216,7 @@ TEST_F(SettingsWindowTest, ClosingDropsTheWindowOnceItIsGoneAndShowingBuildsItAg
 TEST_F(SettingsWindowTest, FollowsTheDesktopsPaletteWhileOpen) {
     QQuickWindow& window = open(Tab::alerts);
     const auto headerColour = [&] {
-        return visibleItems(window, [](QQuickItem* item) { return item->objectName() == "sectionHeader"; })
+        return driver.visibleItems([](QQuickItem* item) { return item->objectName() == "sectionHeader"; })
             .front()
             ->property("color")
             .value<QColor>();
@@ -334,12 +243,12 @@ TEST_F(SettingsWindowTest, FollowsTheDesktopsPaletteWhileOpen) {
     EXPECT_LT(background().lightness(), 80);
     EXPECT_GT(headerColour().lightness(), 128);
     for (const std::string tab : {"General", "Alerts"})
-        visit(window, tab, tab + "-dark");
+        driver.visit(tab, tab + "-dark");
     QGuiApplication::setPalette(desktop);
 }
 
 TEST_F(SettingsWindowTest, TheMenusListTheirCommandsWithTheirShortcuts) {
-    QQuickWindow& window = open();
+    open();
     const std::pair<std::string, Strings> menus[] = {
         {"Lumaro", {"About Lumaro", "Settings… Ctrl+,", "Hide Lumaro Ctrl+H", "Quit Lumaro Ctrl+Q"}},
         {"Edit", {"Undo Ctrl+Z", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A"}},
@@ -350,25 +259,25 @@ TEST_F(SettingsWindowTest, TheMenusListTheirCommandsWithTheirShortcuts) {
         const std::string& menu = row.first;
         const Strings& entries = row.second;
         SCOPED_TRACE(menu);
-        const auto bar = visibleItems(
-            window, [&](QQuickItem* item) { return isA(item, "QQuickMenuBarItem") && text(item) == menu; });
+        const auto bar = driver.visibleItems(
+            [&](QQuickItem* item) { return isA(item, "QQuickMenuBarItem") && text(item) == menu; });
         ASSERT_EQ(bar.size(), 1u);
-        click(window, bar.front());
+        driver.click(bar.front());
         Strings shown;
         ASSERT_TRUE(testing::runEventsUntil([&] {
             shown.clear();
             for (QQuickItem* item :
-                 visibleItems(window, [](QQuickItem* item) { return isA(item, "QQuickMenuItem"); })) {
+                 driver.visibleItems([](QQuickItem* item) { return isA(item, "QQuickMenuItem"); })) {
                 const QString keys = item->property("keys").toString();
                 shown.push_back(text(item) + (keys.isEmpty() ? "" : " " + keys.toStdString()));
             }
             return !shown.empty();
         }));
         EXPECT_EQ(shown, entries);
-        saveScreenshot(window, "menu-" + menu);
-        click(window, bar.front());
+        driver.saveScreenshot("menu-" + menu);
+        driver.click(bar.front());
         EXPECT_TRUE(testing::runEventsUntil([&] {
-            return visibleItems(window, [](QQuickItem* item) { return isA(item, "QQuickMenuItem"); }).empty();
+            return driver.visibleItems([](QQuickItem* item) { return isA(item, "QQuickMenuItem"); }).empty();
         }));
     }
 }
@@ -381,9 +290,9 @@ TEST_F(SettingsWindowTest, AboutNamesTheVersion) {
     ASSERT_TRUE(about);
     QMetaObject::invokeMethod(about, "open");
     EXPECT_TRUE(testing::runEventsUntil([&] {
-        return !visibleItems(window, [](QQuickItem* item) { return text(item) == "Version 1.2.3"; }).empty();
+        return !driver.visibleItems([](QQuickItem* item) { return text(item) == "Version 1.2.3"; }).empty();
     }));
-    saveScreenshot(window, "about");
+    driver.saveScreenshot("about");
 }
 
 } // namespace

@@ -141,7 +141,7 @@ TEST_F(LifecycleWatchersTest, ThePowerSaverProfileIsLowPower) {
 
 TEST_F(LifecycleWatchersTest, ALaunchAsksThePowerProfileOnce) {
     // Asked from another thread: this one serves the stand-in.
-    const auto ask = [this] {
+    const auto ask = [] {
         auto answer = std::async(std::launch::async, [] {
             return PowerProfileWatcher::isPowerSaver(QDBusConnection::sessionBus());
         });

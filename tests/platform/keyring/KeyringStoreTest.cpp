@@ -2,9 +2,9 @@
 
 #include "app/persistence/Secrets.h"
 #include "platform/keyring/KeyringSchema.h"
-#include "tests/platform/keyring/SecretServiceDaemon.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualMainExecutor.h"
+#include "tests/support/keyring/SecretServiceDaemon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/platform/keyring/SecretServiceDaemon.h"
+#include "tests/support/keyring/SecretServiceDaemon.h"
 
 #include "platform/keyring/KeyringStore.h"
 
