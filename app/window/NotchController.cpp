@@ -19,7 +19,9 @@
 #include "engine/scheduling/QuotaEstimate.h"
 #include "engine/scheduling/SnapshotCache.h"
 #include "markets/MarketVocabulary.h"
+#include "platform/layers/BasicAnimation.h"
 #include "platform/layers/MediaClock.h"
+#include "platform/layers/Transaction.h"
 #include "sports/model/SportEvent.h"
 #include "sports/providers/SportsSource.h"
 
@@ -968,7 +970,78 @@ std::vector<TickerRenderer*> NotchController::restingTickers() const {
 
 // MARK: - Welcome card
 
-void NotchController::showWelcome() {}
+void NotchController::showWelcome() {
+    if (m_onboarding)
+        return;
+    m_onboarding =
+        std::make_unique<OnboardingModel>(*m_settings, *m_secrets, m_settingsModel->followSearch());
+    const WeakSelf self = weakSelf();
+    m_onboarding->onAddToken = [self] {
+        if (NotchController* controller = alive(self))
+            controller->openSettings(SettingsModel::Tab::data);
+    };
+    m_onboarding->onFinish = [self] {
+        if (NotchController* controller = alive(self))
+            controller->closeWelcome();
+    };
+    m_onboarding->onResize = [self] {
+        if (NotchController* controller = alive(self))
+            controller->present(true);
+    };
+    m_onboardingHost = m_platform->makeOnboardingHost(*m_onboarding);
+    Layer& card = *m_onboardingHost->layer();
+    Transaction::withoutActions([&] { card.setOpacity(0); });
+    m_notchView->addSubview(m_onboardingHost->layer());
+
+    m_hover.phase = m_hover.restPhase();
+    m_hover.pending.reset();
+    cancelHoverTimers();
+    present(true);
+    updatePaused();
+
+    BasicAnimation fadeIn("opacity", 0.0, 1.0, welcomeFadeIn);
+    fadeIn.timingFunction = TimingFunction::easeOut();
+    card.addAnimation(fadeIn, welcomeFadeKey);
+    Transaction::withoutActions([&] { card.setOpacity(1); });
+    Log::app().info("Welcome card opened");
+}
+
+void NotchController::closeWelcome() {
+    if (!m_onboardingHost)
+        return;
+    auto closing =
+        std::make_unique<ClosingCard>(ClosingCard{std::move(m_onboarding), std::move(m_onboardingHost)});
+    Layer& card = *closing->host->layer();
+    BasicAnimation fadeOut("opacity", card.presentation().opacity, 0.0, welcomeFadeOut);
+    // Not from inside the layers' report: dropping the view ends its view
+    // engine, one of whose events may still be under way.
+    fadeOut.onStop = [self = weakSelf(), mainExecutor = m_platform->mainExecutor(),
+                      gone = closing.get()](bool) {
+        mainExecutor->post([self, gone] {
+            if (NotchController* controller = alive(self))
+                controller->dropClosingCard(gone);
+        });
+    };
+    card.addAnimation(fadeOut, welcomeFadeKey);
+    Transaction::withoutActions([&] { card.setOpacity(0); });
+    m_closingCards.push_back(std::move(closing));
+
+    m_hover.phase = m_hover.restPhase();
+    m_hover.pending.reset();
+    present(true);
+    updatePaused();
+    m_pointer->replay();
+}
+
+void NotchController::dropClosingCard(const ClosingCard* card) {
+    const auto found =
+        std::find_if(m_closingCards.begin(), m_closingCards.end(),
+                     [card](const std::unique_ptr<ClosingCard>& closing) { return closing.get() == card; });
+    if (found == m_closingCards.end())
+        return;
+    Transaction::withoutActions([&] { (*found)->host->layer()->removeFromSuperlayer(); });
+    m_closingCards.erase(found);
+}
 
 // MARK: - Notifications
 

@@ -116,6 +116,19 @@ public:
     // next successful relayout does nothing.
     void hide(HideReason reason);
 
+    // Opens the welcome card under the notch, in place of the strip and the
+    // panel, its outline springing open and the card fading in; nothing while
+    // one is open. Called by start() on a first run and by the settings
+    // window's request.
+    void showWelcome();
+    // Closes the welcome card: it fades out and goes (with its model) once the
+    // fade has played, while the outline springs back to rest and the strip
+    // returns; nothing when no card is open. Called when the flow finishes.
+    void closeWelcome();
+    // The open card's model and view; null while no card is open.
+    const OnboardingModel* onboarding() const { return m_onboarding.get(); }
+    OnboardingHostingView* onboardingHost() const { return m_onboardingHost.get(); }
+
     // State, for the Parts of the window that read it and for tests.
     const std::optional<NotchLayout>& layout() const { return m_layout; }
     const ShapeStyle& style() const { return m_style; }
@@ -195,6 +208,12 @@ public:
     // The hours of live play a day the settings' request estimates assume.
     static constexpr double quotaLiveHours = 8;
 
+    // How long the welcome card takes to fade in and out (s), and the key of
+    // those fades on its layer.
+    static constexpr double welcomeFadeIn = 0.25;
+    static constexpr double welcomeFadeOut = 0.12;
+    static constexpr const char* welcomeFadeKey = "fade";
+
     // The sample the Alerts tab's test button posts at `now`.
     static AlertNote testNote(Instant now);
 
@@ -248,8 +267,14 @@ private:
     void takeoverEnded();
     // The tickers of the row at rest for the current arrangement.
     std::vector<TickerRenderer*> restingTickers() const;
-    // Welcome card and notifications.
-    void showWelcome();
+    // A closed welcome card, fading out: its view, and the model the view
+    // reads, go once the fade has played.
+    struct ClosingCard {
+        std::unique_ptr<OnboardingModel> model;
+        std::unique_ptr<OnboardingHostingView> host;
+    };
+    void dropClosingCard(const ClosingCard* card);
+    // Notifications.
     void setNotifications(bool enabled);
     void sendTestNotification();
     void notify(const std::vector<ItemChange>& changes);
@@ -327,6 +352,7 @@ private:
     AlertPlanner m_alertPlanner;
     std::unique_ptr<OnboardingModel> m_onboarding;
     std::unique_ptr<OnboardingHostingView> m_onboardingHost;
+    std::vector<std::unique_ptr<ClosingCard>> m_closingCards;
 
     // The demo-mode value the demo reaction last applied.
     bool m_appliedDemoMode = false;

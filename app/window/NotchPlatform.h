@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/onboarding/OnboardingHostingView.h"
+#include "app/onboarding/OnboardingModel.h"
 #include "app/persistence/AppFiles.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/window/DesktopWindows.h"
@@ -25,12 +27,14 @@ namespace corvane {
 // services (the main thread's executor and timers, the text rasteriser, the
 // clock, the folders) and a maker for each component that speaks to the system
 // (the window, the screens, the desktop's windows, the lifecycle watchers, the
-// keyring, the notifications, the network, the settings window). The program's
+// keyring, the notifications, the network, the settings window, the welcome
+// card). The program's
 // platform is the Qt one (app/windowqt); tests bring fakes.
 //
 // Main thread only. The controller calls each maker once, in the order of its
-// construction, and keeps what it gets; the shared services must outlive the
-// controller.
+// construction, and keeps what it gets (the welcome card's maker: each time the
+// card opens, keeping it until the card has gone); the shared services must
+// outlive the controller.
 class NotchPlatform {
 public:
     virtual ~NotchPlatform() = default;
@@ -63,6 +67,9 @@ public:
     // A network transport that sends `userAgent`.
     virtual std::shared_ptr<HTTPTransport> makeTransport(const std::string& userAgent) = 0;
     virtual std::unique_ptr<SettingsWindowController> makeSettingsWindow(SettingsModel& model) = 0;
+    // The view of the welcome card over `model`, for the window makePanel()
+    // made; `model` outlives it.
+    virtual std::unique_ptr<OnboardingHostingView> makeOnboardingHost(OnboardingModel& model) = 0;
 
 protected:
     NotchPlatform() = default;

@@ -147,4 +147,11 @@ void NotchView::setCover(const Path& path) {
     Transaction::withoutActions([&] { m_coverLayer->setPath(path); });
 }
 
+void NotchView::addSubview(const LayerPtr& layer) {
+    Transaction::withoutActions([&] {
+        m_contentLayer->addSublayer(layer);
+        layer->setFrame(m_contentLayer->bounds());
+    });
+}
+
 } // namespace corvane

@@ -121,6 +121,11 @@ public:
     void animateShape(const std::vector<Path>& paths, double duration);
     // Sets the cover over the notch, without implicit animation.
     void setCover(const Path& path);
+    // Adds `layer` above the content's other layers, at the content's bounds
+    // (and at them after every layout), without implicit animation. The
+    // subview takes away its own events (the welcome card's host does); it
+    // leaves by removing its layer from its superlayer.
+    void addSubview(const LayerPtr& layer);
 
 private:
     TimerService& m_timers;

@@ -1,6 +1,7 @@
 #include "app/windowqt/QtNotchPlatform.h"
 
 #include "BuildSettings.h"
+#include "app/onboardingqt/QtOnboardingHost.h"
 #include "app/settingsqt/QtSettingsWindow.h"
 #include "app/windowqt/QtNotchPanel.h"
 #include "app/windowqt/ScreenObserver.h"
@@ -53,7 +54,9 @@ void QtNotchPlatform::terminate() {
 }
 
 std::unique_ptr<NotchPanel> QtNotchPlatform::makePanel() {
-    return std::make_unique<QtNotchPanel>();
+    auto panel = std::make_unique<QtNotchPanel>();
+    m_panel = panel.get();
+    return panel;
 }
 
 std::unique_ptr<ScreenSource> QtNotchPlatform::makeScreens() {
@@ -82,6 +85,10 @@ std::shared_ptr<HTTPTransport> QtNotchPlatform::makeTransport(const std::string&
 
 std::unique_ptr<SettingsWindowController> QtNotchPlatform::makeSettingsWindow(SettingsModel& model) {
     return std::make_unique<QtSettingsWindow>(model, build::version);
+}
+
+std::unique_ptr<OnboardingHostingView> QtNotchPlatform::makeOnboardingHost(OnboardingModel& model) {
+    return std::make_unique<QtOnboardingHost>(model, m_panel->widget());
 }
 
 } // namespace corvane

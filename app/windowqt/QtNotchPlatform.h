@@ -9,11 +9,13 @@
 
 namespace corvane {
 
+class QtNotchPanel;
+
 // The notch controller's platform in the program: Qt's main loop and timers,
 // the Qt text rasteriser, the X server's window and desktop, Qt's screens, the
 // desktop's services on D-Bus (system state, notifications), the keyring and
-// libcurl, and the settings window on Qt Quick. Main thread only; needs the Qt
-// application.
+// libcurl, and the settings window and the welcome card on Qt Quick. Main
+// thread only; needs the Qt application.
 class QtNotchPlatform final : public NotchPlatform {
 public:
     QtNotchPlatform();
@@ -42,12 +44,16 @@ public:
     std::unique_ptr<AlertNotifier> makeNotifier() override;
     std::shared_ptr<HTTPTransport> makeTransport(const std::string& userAgent) override;
     std::unique_ptr<SettingsWindowController> makeSettingsWindow(SettingsModel& model) override;
+    // Over the window makePanel() made, which must be made first.
+    std::unique_ptr<OnboardingHostingView> makeOnboardingHost(OnboardingModel& model) override;
 
 private:
     std::shared_ptr<MainExecutor> m_mainExecutor;
     QtTimerService m_timers;
     QtTextRasterizer m_text;
     std::optional<bool> m_isLowPower;
+    // The window makePanel() made, which the controller keeps longer than any card.
+    QtNotchPanel* m_panel = nullptr;
 };
 
 } // namespace corvane

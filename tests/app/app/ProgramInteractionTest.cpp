@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <xcb/xcb_ewmh.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,10 @@ protected:
     ProgramInteractionTest()
         : window(150) {}
 
-    // Starts the program with `settings` and finds its window.
-    void launch(const std::string& settings) {
+    // Starts the program with `settings` and finds its window, once it shows
+    // the outline `shown` (the resting one by default).
+    void launch(const std::string& settings, std::optional<ShapeState> shown = std::nullopt) {
+        const ShapeState outline = shown.value_or(window.layout.resting);
         writeSettings(home, settings);
         program.emplace(CORVANE_PROGRAM, std::vector<std::string>{},
                         programEnvironment(home, server.display(), "xcb"));
@@ -86,7 +89,7 @@ protected:
                 const auto windows = probe.overrideRedirectWindows();
                 if (windows.size() == 1)
                     notch = windows.front();
-                return notch && shapeIs(X11WindowShape::Kind::bounding, window.region(window.layout.resting));
+                return notch && shapeIs(X11WindowShape::Kind::bounding, window.region(outline));
             },
             launchTimeout))
             << program->output();
@@ -215,6 +218,104 @@ TEST_F(ProgramInteractionTest, ThePointerDropsTheStripAClickOpensThePanelAndItsM
     ASSERT_TRUE(probe.pressKey(upKey));
     ASSERT_TRUE(probe.pressKey(returnKey));
     EXPECT_EQ(program->waitForExit(5s), 0) << program->output();
+}
+
+TEST_F(ProgramInteractionTest, AFirstRunShowsTheWelcomeCardWhichTakesClicksButNeverTheKeyboard) {
+    ASSERT_FALSE(server.display().empty());
+    // Another application's window across the top of the screen has the keyboard.
+    const xcb_window_t below = manager.window(0, 0, screenWidth, 600, "Editor");
+    probe.fill(below, 0xFFFFFF);
+    probe.watchClicks(below);
+    manager.activate(below);
+    xcb_set_input_focus(probe.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, below, XCB_CURRENT_TIME);
+    probe.sync();
+    const auto focus = [&] {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(probe.connection(), xcb_get_input_focus(probe.connection()), nullptr);
+        const xcb_window_t focused = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        return focused;
+    };
+    const auto activeWindow = [&] {
+        xcb_window_t active = XCB_NONE;
+        xcb_ewmh_connection_t& atoms = const_cast<xcb_ewmh_connection_t&>(manager.atoms());
+        xcb_ewmh_get_active_window_reply(&atoms, xcb_ewmh_get_active_window(&atoms, 0), &active, nullptr);
+        return active;
+    };
+
+    // The card hangs from the notch, 468 points wide.
+    const ShapeState card = NotchLayout::welcomeShape(190);
+    launch("{}", card);
+    const Rect& anchor = window.layout.anchor;
+    const int cardLeft = static_cast<int>(anchor.midX()) - 234;
+    const int cardTop = static_cast<int>(windowHeight - anchor.minY());
+    const auto cardPixels = [&] {
+        return probe.grab(cardLeft, cardTop, 468, 190);
+    };
+    Pixels shown;
+    ASSERT_TRUE(eventually(
+        [&] {
+            shown = cardPixels();
+            return lightPixels(shown) > 1000;
+        },
+        launchTimeout))
+        << program->output();
+    keep(probe.grab(0, 0, screenWidth, 260), "welcome-1-card");
+    // Clicks a point of the card (from its top-left corner) once the pointer
+    // there has made the card's outline the part of the window that takes clicks.
+    const auto onCard = [&](int x, int y) {
+        probe.movePointer(cardLeft + x, cardTop + y);
+        EXPECT_TRUE(
+            eventually([&] { return shapeIs(X11WindowShape::Kind::input, window.region(card)); }, 5s));
+        probe.click(1);
+    };
+    // Waits for the card to show something else than `before`.
+    const auto changed = [&](const Pixels& before) {
+        return eventually([&] { return cardPixels().rgb != before.rgb; }, 5s);
+    };
+
+    // Beside the card, a click reaches the window below.
+    onCard(200, 60);
+    probe.movePointer(cardLeft - 40, cardTop + 60);
+    EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, {}); }, 5s));
+    probe.click(1);
+    EXPECT_EQ(probe.clicks(1, 2s), 1);
+
+    // The third chip of the first page, "Markets", shows markets alone.
+    Pixels before = cardPixels();
+    onCard(378, 76);
+    EXPECT_TRUE(changed(before)) << program->output();
+    EXPECT_TRUE(
+        eventually([&] { return settingsFile(home).find("\"showSports\": false") != std::string::npos; }, 5s))
+        << settingsFile(home);
+    keep(probe.grab(0, 0, screenWidth, 260), "welcome-2-markets");
+    EXPECT_EQ(probe.clicks(), 1) << "the click on the card reached the window below";
+
+    // "Continue" through the markets and the style to the end, where the same
+    // place holds "Watch the Demo".
+    for (int page = 0; page < 4; ++page) {
+        before = cardPixels();
+        onCard(420, 164);
+        if (page < 3) {
+            EXPECT_TRUE(changed(before)) << "page " << page;
+        }
+    }
+    EXPECT_TRUE(eventually(
+        [&] { return settingsFile(home).find("\"hasCompletedOnboarding\": true") != std::string::npos; }, 5s))
+        << settingsFile(home);
+    EXPECT_NE(settingsFile(home).find("\"demoMode\": true"), std::string::npos);
+
+    // The card goes, the outline is the resting one again, and at rest no
+    // part of the window takes a click.
+    EXPECT_TRUE(eventually(
+        [&] { return shapeIs(X11WindowShape::Kind::bounding, window.region(window.layout.resting)); }, 5s));
+    EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, {}); }, 5s));
+    keep(probe.grab(0, 0, screenWidth, 260), "welcome-3-done");
+
+    // Nothing of the card took the keyboard from the window that had it.
+    EXPECT_EQ(focus(), below);
+    EXPECT_EQ(activeWindow(), below);
+    EXPECT_EQ(probe.clicks(), 1);
 }
 
 TEST_F(ProgramInteractionTest, ATerminationSignalEndsItCleanly) {

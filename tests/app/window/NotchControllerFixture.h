@@ -219,6 +219,22 @@ public:
     std::vector<std::optional<SettingsModel::Tab>> tabs;
 };
 
+// The welcome card's view: a layer, and the frames the window gave it.
+class FakeOnboardingHost final : public OnboardingHostingView {
+public:
+    explicit FakeOnboardingHost(OnboardingModel& model)
+        : model(model) {}
+
+    const LayerPtr& layer() const override { return m_layer; }
+    void setFrame(const Rect& frame) override { frames.push_back(frame); }
+
+    OnboardingModel& model;
+    std::vector<Rect> frames;
+
+private:
+    LayerPtr m_layer = Layer::make();
+};
+
 // The program's folders inside `folder`.
 inline AppFiles::Environment filesIn(const testing::TemporaryFolder& folder) {
     const std::string base = folder.path().string();
@@ -300,6 +316,8 @@ struct Parts {
     int terminations = 0;
     // What the keyring holds when the controller is made.
     std::map<std::string, std::string> secrets;
+    // The welcome cards' views made, in order; each lives while its card does.
+    std::vector<FakeOnboardingHost*> onboardingHosts;
 };
 
 class FakePlatform final : public NotchPlatform {
@@ -362,6 +380,11 @@ public:
     }
     std::unique_ptr<SettingsWindowController> makeSettingsWindow(SettingsModel&) override {
         return made("settings window", m_parts.settingsWindow);
+    }
+    std::unique_ptr<OnboardingHostingView> makeOnboardingHost(OnboardingModel& model) override {
+        auto host = std::make_unique<FakeOnboardingHost>(model);
+        m_parts.onboardingHosts.push_back(host.get());
+        return host;
     }
 
     bool lowPower = false;
