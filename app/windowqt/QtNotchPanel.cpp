@@ -341,7 +341,17 @@ Subscription QtNotchPanel::observeExposure(std::function<void()> onChange) {
 }
 
 Point QtNotchPanel::mouseLocation() const {
-    const QPoint global = QCursor::pos();
+    // Events still waiting in the watch's socket count before the known place;
+    // read here, they reach the observers on the next turn all the same.
+    if (m_knownPointer && m_pointerWatch->handleEvents()) {
+        m_knownPointer.reset();
+        QMetaObject::invokeMethod(
+            m_pointerNotifier.get(), [this] { const_cast<QtNotchPanel*>(this)->m_mouseEvents.notify(); },
+            Qt::QueuedConnection);
+    }
+    const QPoint global = m_knownPointer ? *m_knownPointer : QCursor::pos();
+    if (m_pointerNotifier && m_pointerNotifier->isEnabled())
+        m_knownPointer = global;
     return desktopCoordinates().screenSpace(
         Point{static_cast<double>(global.x()), static_cast<double>(global.y())});
 }
@@ -382,8 +392,10 @@ Subscription QtNotchPanel::observeMouseEvents(std::function<void()> onEvent) {
 }
 
 void QtNotchPanel::hearMouseEvents() {
-    if (m_pointerWatch->handleEvents())
+    if (m_pointerWatch->handleEvents()) {
+        m_knownPointer.reset();
         m_mouseEvents.notify();
+    }
 }
 
 void QtNotchPanel::quietMouseEvents(double seconds) {
@@ -391,6 +403,7 @@ void QtNotchPanel::quietMouseEvents(double seconds) {
         return;
     // What comes meanwhile waits in the socket and is read in one go.
     m_pointerNotifier->setEnabled(false);
+    m_knownPointer.reset();
     m_quietEnd->start(static_cast<int>(std::ceil(seconds * 1000)));
 }
 

@@ -81,6 +81,11 @@ private:
     std::unique_ptr<QSocketNotifier> m_pointerNotifier;
     // Ends a quiet time: reads what came meanwhile and hears events again.
     std::unique_ptr<QTimer> m_quietEnd;
+    // Where the pointer was when last asked of the X server, while the watch
+    // has heard it neither move nor a button go up since (it is heard
+    // everywhere, so a still pointer needs no round trip to the server); none
+    // once it may have moved or while the watch is quiet.
+    mutable std::optional<QPoint> m_knownPointer;
     // Reads the desktop's mouse events and tells the observers when any came.
     void hearMouseEvents();
 };
