@@ -6,6 +6,7 @@
 #include "platform/qt/QtConversion.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtTestApplication.h"
+#include "tests/support/quick/VisibleItems.h"
 #include "tests/support/settings/SettingsModelFixture.h"
 
 #include <QCoreApplication>
@@ -67,18 +68,7 @@ protected:
 
     // The visible items of the card that `pick` takes, in the order of the item tree.
     std::vector<QQuickItem*> items(const std::function<bool(QQuickItem*)>& pick) const {
-        std::vector<QQuickItem*> found;
-        std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-            if (!item->isVisible())
-                return;
-            if (pick(item))
-                found.push_back(item);
-            for (QQuickItem* child : item->childItems())
-                visit(child);
-        };
-        if (host.rootItem())
-            visit(host.rootItem());
-        return found;
+        return testing::visibleItems(host.rootItem(), pick);
     }
 
     QQuickItem* named(const QString& objectName) const {

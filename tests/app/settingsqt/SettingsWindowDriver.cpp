@@ -1,6 +1,7 @@
 #include "tests/app/settingsqt/SettingsWindowDriver.h"
 
 #include "tests/support/QtEventLoop.h"
+#include "tests/support/quick/VisibleItems.h"
 
 #include <QTest>
 
@@ -41,17 +42,7 @@ std::string SettingsWindowDriver::text(const QQuickItem* item) {
 
 std::vector<QQuickItem*>
 SettingsWindowDriver::visibleItems(const std::function<bool(QQuickItem*)>& pick) const {
-    std::vector<QQuickItem*> found;
-    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-        if (!item->isVisible())
-            return;
-        if (pick(item))
-            found.push_back(item);
-        for (QQuickItem* child : item->childItems())
-            visit(child);
-    };
-    visit(window().contentItem());
-    return found;
+    return testing::visibleItems(window().contentItem(), pick);
 }
 
 QQuickItem* SettingsWindowDriver::named(const QString& objectName) const {
