@@ -97,7 +97,13 @@ public:
         xcb_connection_t* connection = x11Connection();
         if (!m_view || !connection || !m_hasShapes)
             return;
-        const Path outline = m_view->shapeLayer()->presentation(mediaTime).path;
+        // Still, the outline is the layer's own path: no presented state to make
+        // every frame.
+        const ShapeLayer& shape = *m_view->shapeLayer();
+        std::optional<Path> presented;
+        if (shape.hasAnimations())
+            presented = shape.presentation(mediaTime).path;
+        const Path& outline = presented ? *presented : shape.path();
         const Size size{static_cast<double>(width()), static_cast<double>(height())};
         const double scale = devicePixelRatioF();
         if (m_region && outline == m_shapedOutline && size == m_shapedSize && scale == m_shapedScale &&
