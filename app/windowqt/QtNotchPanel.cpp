@@ -346,17 +346,32 @@ Subscription QtNotchPanel::observeExposure(std::function<void()> onChange) {
     return m_exposure.add(std::move(onChange));
 }
 
-Point QtNotchPanel::mouseLocation() const {
-    // Events still waiting in the watch's socket count before the known place;
-    // read here, they reach the observers on the next turn all the same.
-    if (m_knownPointer && m_pointerWatch->handleEvents()) {
+bool QtNotchPanel::isHearingPointer() const {
+    return m_pointerNotifier && m_pointerNotifier->isEnabled();
+}
+
+bool QtNotchPanel::takePointerEvents() const {
+    const X11PointerWatch::Heard heard = m_pointerWatch->handleEvents();
+    if (heard.moved)
         m_knownPointer.reset();
+    if (heard.buttons)
+        m_knownButtons.reset();
+    return heard.moved;
+}
+
+void QtNotchPanel::takeWaitingPointerEvents() const {
+    // Events still waiting in the watch's socket count before what is known;
+    // read here, a move reaches the observers on the next turn all the same.
+    if ((m_knownPointer || m_knownButtons) && takePointerEvents())
         QMetaObject::invokeMethod(
             m_pointerNotifier.get(), [this] { const_cast<QtNotchPanel*>(this)->m_mouseEvents.notify(); },
             Qt::QueuedConnection);
-    }
+}
+
+Point QtNotchPanel::mouseLocation() const {
+    takeWaitingPointerEvents();
     const QPoint global = m_knownPointer ? *m_knownPointer : QCursor::pos();
-    if (m_pointerNotifier && m_pointerNotifier->isEnabled())
+    if (isHearingPointer())
         m_knownPointer = global;
     return desktopCoordinates().screenSpace(
         Point{static_cast<double>(global.x()), static_cast<double>(global.y())});
@@ -366,6 +381,9 @@ bool QtNotchPanel::isMouseButtonDown() const {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return QGuiApplication::mouseButtons() != Qt::NoButton;
+    takeWaitingPointerEvents();
+    if (m_knownButtons)
+        return *m_knownButtons;
     // The toolkit knows only the buttons pressed over its own windows.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_query_pointer_reply_t* pointer =
@@ -374,6 +392,8 @@ bool QtNotchPanel::isMouseButtonDown() const {
         return false;
     const bool down = (pointer->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
     std::free(pointer);
+    if (isHearingPointer())
+        m_knownButtons = down;
     return down;
 }
 
@@ -398,10 +418,8 @@ Subscription QtNotchPanel::observeMouseEvents(std::function<void()> onEvent) {
 }
 
 void QtNotchPanel::hearMouseEvents() {
-    if (m_pointerWatch->handleEvents()) {
-        m_knownPointer.reset();
+    if (takePointerEvents())
         m_mouseEvents.notify();
-    }
 }
 
 void QtNotchPanel::quietMouseEvents(double seconds) {
@@ -410,6 +428,7 @@ void QtNotchPanel::quietMouseEvents(double seconds) {
     // What comes meanwhile waits in the socket and is read in one go.
     m_pointerNotifier->setEnabled(false);
     m_knownPointer.reset();
+    m_knownButtons.reset();
     m_quietEnd->start(static_cast<int>(std::ceil(seconds * 1000)));
 }
 

@@ -81,13 +81,23 @@ private:
     std::unique_ptr<QSocketNotifier> m_pointerNotifier;
     // Ends a quiet time: reads what came meanwhile and hears events again.
     std::unique_ptr<QTimer> m_quietEnd;
-    // Where the pointer was when last asked of the X server, while the watch
-    // has heard it neither move nor a button go up since (it is heard
-    // everywhere, so a still pointer needs no round trip to the server); none
-    // once it may have moved or while the watch is quiet.
+    // Where the pointer was, and whether a button was held, when last asked of
+    // the X server, while the watch has heard nothing since that may change
+    // them (it hears the pointer everywhere, so a still pointer needs no round
+    // trip to the server); none once they may have changed or while the watch
+    // is quiet.
     mutable std::optional<QPoint> m_knownPointer;
-    // Reads the desktop's mouse events and tells the observers when any came.
+    mutable std::optional<bool> m_knownButtons;
+    // Reads the desktop's mouse events and tells the observers when the
+    // pointer moved.
     void hearMouseEvents();
+    // Whether the watch's events are read as they come (not in a quiet time).
+    bool isHearingPointer() const;
+    // Reads the watch's events that came and forgets what they may have
+    // changed; true when the pointer moved.
+    bool takePointerEvents() const;
+    // The same before an answer from what is known, the observers told later.
+    void takeWaitingPointerEvents() const;
 };
 
 } // namespace corvane

@@ -29,7 +29,8 @@ std::unique_ptr<X11PointerWatch> X11PointerWatch::connect(const std::string& dis
         xcb_input_event_mask_t head;
         uint32_t bits;
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-           XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+           XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
     const XcbOwned<xcb_generic_error_t> error(
         xcb_request_check(c, xcb_input_xi_select_events_checked(c, connection->root(), 1, &mask.head)));
     if (error)
@@ -48,8 +49,8 @@ int X11PointerWatch::fileDescriptor() const {
     return m_connection->fileDescriptor();
 }
 
-bool X11PointerWatch::handleEvents() {
-    bool moved = false;
+X11PointerWatch::Heard X11PointerWatch::handleEvents() {
+    Heard heard;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
         const XcbOwned<xcb_generic_event_t> owned(event);
         if ((event->response_type & 0x7F) != XCB_GE_GENERIC)
@@ -58,13 +59,17 @@ bool X11PointerWatch::handleEvents() {
         if (generic->extension != m_inputOpcode)
             continue;
         if (generic->event_type == XCB_INPUT_RAW_MOTION) {
-            moved = true;
-        } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
-            const auto* release = reinterpret_cast<const xcb_input_raw_button_release_event_t*>(event);
-            moved |= release->detail == leftButton || release->detail == rightButton;
+            heard.moved = true;
+        } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS ||
+                   generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
+            // Press and release events share their layout.
+            const uint32_t button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail;
+            const bool leftOrRight = button == leftButton || button == rightButton;
+            heard.buttons |= leftOrRight || button == middleButton;
+            heard.moved |= leftOrRight && generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE;
         }
     }
-    return moved;
+    return heard;
 }
 
 } // namespace corvane

@@ -9,7 +9,7 @@
 namespace corvane {
 
 // Hears the pointer anywhere on an X server without taking it from anyone: the
-// XInput2 raw motion and raw button-release events of the master pointers,
+// XInput2 raw motion and raw button events of the master pointers,
 // selected on the root window over a connection of its own. Raw events reach
 // every client that asks for them, whichever window the pointer is over and
 // whoever holds a grab, and change nothing for anybody else; they carry no
@@ -21,6 +21,8 @@ public:
     // The buttons whose release counts: the left and the right one.
     static constexpr uint32_t leftButton = 1;
     static constexpr uint32_t rightButton = 3;
+    // The button between them, which counts as held with them.
+    static constexpr uint32_t middleButton = 2;
 
     // Connects to `display` ("" for $DISPLAY); none when no X server answers or
     // it lacks XInput 2.1 (from which on raw events come during grabs too).
@@ -31,9 +33,16 @@ public:
 
     // The socket to the server; readable when events may have come.
     int fileDescriptor() const;
-    // Reads every event that came, without waiting. Whether the pointer moved
-    // or the left or right button was released since the last call.
-    bool handleEvents();
+    // What the events read by handleEvents() told.
+    struct Heard {
+        // The pointer moved, or the left or the right button went up.
+        bool moved = false;
+        // The left, middle or right button went down or up: which of them are
+        // held may have changed.
+        bool buttons = false;
+    };
+    // Reads every event that came since the last call, without waiting.
+    Heard handleEvents();
 
 private:
     X11PointerWatch(std::unique_ptr<X11Connection> connection, uint8_t inputOpcode);

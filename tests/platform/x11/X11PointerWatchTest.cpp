@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -25,16 +26,25 @@ protected:
         heard(std::chrono::milliseconds(50)); // what came before the test
     }
 
-    // Whether the watch heard the pointer within `time`.
-    bool heard(std::chrono::milliseconds time = std::chrono::milliseconds(500)) {
-        bool moved = false;
+    // What the watch heard within `time`, waiting no longer once `enough` says so.
+    X11PointerWatch::Heard listen(std::chrono::milliseconds time,
+                                  const std::function<bool(const X11PointerWatch::Heard&)>& enough) {
+        X11PointerWatch::Heard all;
         const auto deadline = std::chrono::steady_clock::now() + time;
-        while (!moved && std::chrono::steady_clock::now() < deadline) {
+        while (!enough(all) && std::chrono::steady_clock::now() < deadline) {
             pollfd readable{watch->fileDescriptor(), POLLIN, 0};
             ::poll(&readable, 1, 20);
-            moved = watch->handleEvents();
+            const X11PointerWatch::Heard now = watch->handleEvents();
+            all.moved |= now.moved;
+            all.buttons |= now.buttons;
         }
-        return moved;
+        return all;
+    }
+
+    // Whether the watch heard the pointer move (or a left or right button go
+    // up) within `time`.
+    bool heard(std::chrono::milliseconds time = std::chrono::milliseconds(500)) {
+        return listen(time, [](const X11PointerWatch::Heard& h) { return h.moved; }).moved;
     }
 
     std::unique_ptr<testing::XScreenProbe> probe;
@@ -62,6 +72,23 @@ TEST_F(X11PointerWatchTest, TheWheelAndTheMiddleButtonAreNoMove) {
     for (uint8_t button : {2, 4, 5})
         probe->click(button);
     EXPECT_FALSE(heard(std::chrono::milliseconds(150)));
+}
+
+TEST_F(X11PointerWatchTest, ButtonsGoingDownOrUpAreHeardTheWheelIsNot) {
+    probe->movePointer(100, 100);
+    ASSERT_TRUE(heard());
+    const auto buttonsHeard = [&](std::chrono::milliseconds time) {
+        return listen(time, [](const X11PointerWatch::Heard& h) { return h.buttons; }).buttons;
+    };
+    for (uint8_t button : {1, 2, 3}) {
+        probe->press(button);
+        EXPECT_TRUE(buttonsHeard(std::chrono::milliseconds(500))) << "button " << int(button) << " down";
+        probe->release(button);
+        EXPECT_TRUE(buttonsHeard(std::chrono::milliseconds(500))) << "button " << int(button) << " up";
+    }
+    for (uint8_t button : {4, 5})
+        probe->click(button);
+    EXPECT_FALSE(buttonsHeard(std::chrono::milliseconds(150)));
 }
 
 TEST_F(X11PointerWatchTest, TakesThePointerFromNobody) {

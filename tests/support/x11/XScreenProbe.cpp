@@ -74,7 +74,16 @@ void XScreenProbe::movePointer(int x, int y) {
 }
 
 void XScreenProbe::click(uint8_t button) {
+    press(button);
+    release(button);
+}
+
+void XScreenProbe::press(uint8_t button) {
     xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void XScreenProbe::release(uint8_t button) {
     xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
 }

@@ -48,6 +48,9 @@ public:
     void movePointer(int x, int y);
     // Presses and releases `button` (1 left, 3 right) where the pointer is.
     void click(uint8_t button);
+    // Presses `button`, or lets it go, where the pointer is.
+    void press(uint8_t button);
+    void release(uint8_t button);
     // Presses and releases the key that types `keysym` (an X keysym such as
     // 0xff52 for Up); false when no key does.
     bool pressKey(uint32_t keysym);
