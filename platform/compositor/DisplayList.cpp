@@ -554,8 +554,11 @@ QRect PaintCache::uniformArea(const DisplayItem& item, const QRect& area, qreal 
         std::abs(pixels.width() - size.width()) > 1e-6 || std::abs(pixels.height() - size.height()) > 1e-6)
         return {};
     const QPoint origin(static_cast<int>(std::round(corner.x())), static_cast<int>(std::round(corner.y())));
+    // Over the slide, a colour counts if it hides what is beneath or shows it
+    // unchanged: opaque, or wholly clear (the clear pixel around a shape).
     const auto answer = [opaque](const Uniform& known) {
-        return opaque && qAlpha(known.colour) != 255 ? QRect() : known.uniform;
+        const int alpha = qAlpha(known.colour);
+        return opaque && alpha != 255 && alpha != 0 ? QRect() : known.uniform;
     };
     const qint64 rasterKey = item.contents ? 0 : item.raster.cacheKey();
     for (const Uniform& known : m_uniform)
@@ -978,7 +981,8 @@ std::optional<DisplayList::Scroll> DisplayList::scrollSince(const DisplayList& p
             continue;
         // Where the item shows, now or delta before; except where it stays
         // beneath the slide in one colour, which shows the same wherever the
-        // slide is, or over it, covering it in an opaque colour.
+        // slide is, or over it, covering it in an opaque colour or showing it
+        // through one wholly clear.
         QRect uniform;
         if (fates[i] == Fate::still) {
             uniform = uniformPixels(item, area, i >= firstSlid, m_dpr, cache);

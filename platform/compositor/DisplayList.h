@@ -82,9 +82,9 @@ public:
     std::optional<Rect> extent(const Layer& layer);
 
     // The device pixels of `area` over which `item`, an image drawn one image
-    // pixel per device pixel, shows one colour in every pixel (an opaque one
-    // if `opaque`): the run of columns of one colour around the middle of the
-    // part it covers. Empty when there is none or for any other item.
+    // pixel per device pixel, shows one colour in every pixel (if `opaque`,
+    // one that is opaque or wholly clear): the run of columns of one colour
+    // around the middle of the part it covers. Empty when there is none or for any other item.
     // Remembers its last answers.
     QRect uniformArea(const DisplayItem& item, const QRect& area, qreal devicePixelRatio, bool opaque);
 

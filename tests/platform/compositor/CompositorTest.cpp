@@ -541,6 +541,27 @@ TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
         cover->removeFromSuperlayer();
     }
     {
+        SCOPED_TRACE("under the clear edge of a cover that ends at the strip");
+        // Rows 60 … 69 above the strip, columns 70 … 89: its raster's clear
+        // pixel below them lies on the strip's top row, where the row beneath
+        // shows unchanged and may be moved (the margin of its damage, one
+        // pixel further, and the columns two pixels on are not).
+        auto cover = ShapeLayer::make();
+        Transaction::withoutActions([&] {
+            cover->setFrame({70, 30, 20, 10});
+            cover->setPath(Path::rect({0, 0, 20, 10}));
+            cover->setFillColor(Color{0, 0, 0, 1});
+            root()->addSublayer(cover);
+        });
+        const DisplayList before = at(65, 1);
+        const auto scroll = at(63, 1).scrollSince(before, cache);
+        ASSERT_TRUE(scroll.has_value());
+        EXPECT_TRUE(scroll->area.contains(QRect(69, 70, 20, 1)));
+        EXPECT_EQ(scroll->area, QRegion(QRect(51, 70, 56, 20)) - QRect(66, 70, 3, 1) - QRect(89, 70, 3, 1) -
+                                    QRect(66, 71, 26, 1));
+        cover->removeFromSuperlayer();
+    }
+    {
         SCOPED_TRACE("the picture beside the strip changes as well");
         const DisplayList before = at(65, 1);
         picture->setContents(solidImage(8, 8, Image::argb(255, 255, 0, 0)));
