@@ -18,7 +18,6 @@ protected:
         WindowManagerTest::SetUp();
         if (HasFatalFailure())
             return;
-        probe = std::make_unique<testing::XScreenProbe>(display());
         keeper = X11KeepAbove::connect(display());
         ASSERT_TRUE(keeper);
     }
@@ -35,7 +34,6 @@ protected:
         return raised;
     }
 
-    std::unique_ptr<testing::XScreenProbe> probe;
     std::unique_ptr<X11KeepAbove> keeper;
 };
 

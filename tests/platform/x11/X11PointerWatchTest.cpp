@@ -20,7 +20,6 @@ protected:
         WindowManagerTest::SetUp();
         if (HasFatalFailure())
             return;
-        probe = std::make_unique<testing::XScreenProbe>(display());
         watch = X11PointerWatch::connect(display());
         ASSERT_TRUE(watch);
         heard(std::chrono::milliseconds(50)); // what came before the test
@@ -47,7 +46,6 @@ protected:
         return listen(time, [](const X11PointerWatch::Heard& h) { return h.moved; }).moved;
     }
 
-    std::unique_ptr<testing::XScreenProbe> probe;
     std::unique_ptr<X11PointerWatch> watch;
 };
 

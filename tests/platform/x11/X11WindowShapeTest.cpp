@@ -19,16 +19,7 @@ using Rectangle = X11WindowShape::Rectangle;
 
 class X11WindowShapeTest : public testing::WindowManagerTest<1512, 982> {
 protected:
-    void SetUp() override {
-        WindowManagerTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        probe = std::make_unique<testing::XScreenProbe>(display());
-    }
-
     xcb_connection_t* connection() const { return probe->connection(); }
-
-    std::unique_ptr<testing::XScreenProbe> probe;
 };
 
 TEST_F(X11WindowShapeTest, TheServerKeepsTheRegionsAsSetAndAnUnshapedWindowIsWhole) {
