@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -66,8 +67,12 @@ TEST_F(ProgramSessionTest, WhileTheSessionIsLockedNothingIsDrawn) {
     ASSERT_FALSE(logind.askedSessions().isEmpty()) << "the program never looked for its session";
 
     logind.lock();
-    // Give the program a moment to hear it, then nothing more may come.
-    runEventsFor(1000);
+    // Once the program says it heard the lock (a loaded machine may take a
+    // while), and frames already sent have reached us, nothing more may come.
+    ASSERT_TRUE(runEventsUntil([&] { return program->waitForOutput("screen locked", std::chrono::milliseconds(10)); },
+                               launchTimeoutMs))
+        << program->output();
+    runEventsFor(500);
     const int drawn = probe.drawings();
     runEventsFor(5000);
     EXPECT_EQ(probe.drawings(), drawn) << "frames reached the X server while the session was locked";
