@@ -114,6 +114,9 @@ public:
         option.setWrapMode(QTextOption::NoWrap);
         option.setFlags(QTextOption::IncludeTrailingSpaces);
         m_layout.setTextOption(option);
+        // Keeps the shaped glyphs past endLayout(), so drawing does not shape
+        // the line a second time.
+        m_layout.setCacheEnabled(true);
         m_layout.beginLayout();
         m_line = m_layout.createLine();
         if (m_line.isValid())
