@@ -17,7 +17,9 @@ namespace corvane {
 // children over a connection of its own and, whenever a managed window shows
 // above the kept one, restacks the kept window right above it, yet never above
 // a window that bypasses the manager itself. Windows that bypass the manager
-// themselves (pop-up menus, tooltips, screen lockers and savers) stay above it.
+// themselves (pop-up menus, tooltips, screen lockers and savers) stay above it:
+// when the kept window is mapped or raised over one that was already up, it is
+// put back right above the topmost managed window.
 // Should another program fight for the top, it gives up raising for a while
 // after maxRaises within raiseWindow.
 //
@@ -41,20 +43,25 @@ public:
     // The socket to the server; readable when windows may have changed.
     int fileDescriptor() const;
     // Reads what happened to the root's children since the last call, without
-    // waiting, and raises the kept window when another one shows above it.
-    // Returns whether it raised.
+    // waiting, and restacks the kept window when another one shows above it,
+    // or when it was mapped or raised over a window that bypasses the manager.
+    // Returns whether it restacked.
     bool handleEvents();
 
-    // Whether no managed window shows above the kept one, short of the windows
-    // that bypass the manager, which the kept window stays under.
-    bool isOnTop();
+    // Whether the kept window is where it belongs: no managed window shows
+    // above it, short of the windows that bypass the manager, and none of
+    // those lies between it and the managed windows beneath it.
+    bool isInPlace();
 
 private:
     explicit X11KeepAbove(std::unique_ptr<X11Connection> connection);
-    // The topmost managed window shown above the kept one and below every
-    // window that bypasses the manager above it, if any.
-    std::optional<uint32_t> coveringWindow();
-    bool raiseIfCovered();
+    // The managed window the kept one belongs right above, when it is not
+    // there: the topmost managed window shown above it and below every window
+    // that bypasses the manager above it; else, when `lookBeneath` and a window
+    // that bypasses the manager lies between the kept window and the topmost
+    // managed window beneath it, that managed window.
+    std::optional<uint32_t> belongsAbove(bool lookBeneath);
+    bool restackIfMisplaced(bool lookBeneath);
 
     std::unique_ptr<X11Connection> m_connection;
     uint32_t m_kept = 0;

@@ -40,11 +40,11 @@ protected:
 TEST_F(X11KeepAboveTest, AWindowMappedLaterIsPutBelowTheKeptOne) {
     const xcb_window_t notch = manager->window(0, 0, 400, 40, "Corvane");
     keeper->keep(notch);
-    EXPECT_TRUE(keeper->isOnTop());
+    EXPECT_TRUE(keeper->isInPlace());
     const xcb_window_t editor = manager->window(0, 0, 400, 300, "Editor");
-    EXPECT_FALSE(keeper->isOnTop());
+    EXPECT_FALSE(keeper->isInPlace());
     EXPECT_TRUE(handleFor(std::chrono::milliseconds(300)));
-    EXPECT_TRUE(keeper->isOnTop());
+    EXPECT_TRUE(keeper->isInPlace());
     probe->movePointer(10, 10);
     EXPECT_EQ(probe->windowUnderPointer(), notch);
     // A window that only moves changes nothing.
@@ -69,7 +69,7 @@ TEST_F(X11KeepAboveTest, WindowsThatBypassTheManagerStayAboveIt) {
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(connection, locker);
     probe->sync();
-    EXPECT_TRUE(keeper->isOnTop());
+    EXPECT_TRUE(keeper->isInPlace());
     EXPECT_FALSE(handleFor(std::chrono::milliseconds(300)));
     probe->movePointer(10, 10);
     EXPECT_EQ(probe->windowUnderPointer(), locker);
@@ -80,14 +80,14 @@ TEST_F(X11KeepAboveTest, WindowsThatBypassTheManagerStayAboveIt) {
     xcb_configure_window(connection, editor, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
                          underTheLocker);
     probe->sync();
-    EXPECT_FALSE(keeper->isOnTop());
+    EXPECT_FALSE(keeper->isInPlace());
     EXPECT_TRUE(handleFor(std::chrono::milliseconds(300)));
-    EXPECT_TRUE(keeper->isOnTop());
+    EXPECT_TRUE(keeper->isInPlace());
     EXPECT_EQ(probe->windowUnderPointer(), locker);
 
     // A managed window mapped over the locker is the locker's to deal with.
     manager->window(0, 0, 400, 300, "Dialog");
-    EXPECT_TRUE(keeper->isOnTop());
+    EXPECT_TRUE(keeper->isInPlace());
     EXPECT_FALSE(handleFor(std::chrono::milliseconds(300)));
 
     xcb_destroy_window(connection, locker);
@@ -95,6 +95,38 @@ TEST_F(X11KeepAboveTest, WindowsThatBypassTheManagerStayAboveIt) {
     probe->movePointer(500, 500);
     probe->movePointer(10, 10);
     EXPECT_NE(probe->windowUnderPointer(), locker);
+}
+
+TEST_F(X11KeepAboveTest, MappedOrRaisedOverALockerThatIsAlreadyUpItGoesBackBelowIt) {
+    manager->window(0, 0, 400, 300, "Editor");
+    const xcb_window_t locker = probe->overrideRedirectWindow(0, 0, 800, 600, 0x304050);
+    // The strip's window bypasses the manager too, and comes later: on top.
+    const xcb_window_t notch = probe->overrideRedirectWindow(0, 0, 400, 40, 0xFFFFFF);
+    probe->movePointer(10, 10);
+    ASSERT_EQ(probe->windowUnderPointer(), notch);
+    keeper->keep(notch);
+    probe->sync();
+    EXPECT_TRUE(keeper->isInPlace());
+    EXPECT_EQ(probe->windowUnderPointer(), locker);
+
+    // Raised again (as a new place on the screen does), it goes back under the
+    // locker.
+    xcb_connection_t* connection = probe->connection();
+    const uint32_t top[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(connection, notch, XCB_CONFIG_WINDOW_STACK_MODE, top);
+    probe->sync();
+    EXPECT_FALSE(keeper->isInPlace());
+    EXPECT_TRUE(handleFor(std::chrono::milliseconds(300)));
+    EXPECT_TRUE(keeper->isInPlace());
+    EXPECT_EQ(probe->windowUnderPointer(), locker);
+
+    // Once the locker is gone the strip shows over the editor.
+    xcb_destroy_window(connection, locker);
+    probe->sync();
+    EXPECT_FALSE(handleFor(std::chrono::milliseconds(200)));
+    probe->movePointer(500, 500);
+    probe->movePointer(10, 10);
+    EXPECT_EQ(probe->windowUnderPointer(), notch);
 }
 
 TEST_F(X11KeepAboveTest, KeepingNoneRaisesNothingAndTheKeptWindowStaysWhereItIs) {

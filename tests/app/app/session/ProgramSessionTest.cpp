@@ -29,9 +29,10 @@ protected:
     ProgramSessionTest() { testing::busTestApplication(); }
 
     // Starts the program, its session and system bus being this test's
-    // private bus, and finds its window. The event loop runs meanwhile, so the
+    // private bus, and finds its window (the one that bypasses the window
+    // manager, short of `other`). The event loop runs meanwhile, so the
     // stand-in services answer.
-    void launch() {
+    void launch(std::optional<xcb_window_t> other = std::nullopt) {
         writeSettings(home, R"({"hasCompletedOnboarding": true})");
         ChildProcess::Environment environment = programEnvironment(home, server.display(), "xcb");
         const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -40,9 +41,9 @@ protected:
         program.emplace(CORVANE_PROGRAM, std::vector<std::string>{}, environment);
         ASSERT_TRUE(runEventsUntil(
             [&] {
-                const auto windows = probe.overrideRedirectWindows();
-                if (windows.size() == 1)
-                    notch = windows.front();
+                for (const xcb_window_t window : probe.overrideRedirectWindows())
+                    if (window != other)
+                        notch = window;
                 return notch.has_value();
             },
             launchTimeoutMs))
@@ -69,8 +70,9 @@ TEST_F(ProgramSessionTest, WhileTheSessionIsLockedNothingIsDrawn) {
     logind.lock();
     // Once the program says it heard the lock (a loaded machine may take a
     // while), and frames already sent have reached us, nothing more may come.
-    ASSERT_TRUE(runEventsUntil([&] { return program->waitForOutput("screen locked", std::chrono::milliseconds(10)); },
-                               launchTimeoutMs))
+    ASSERT_TRUE(
+        runEventsUntil([&] { return program->waitForOutput("screen locked", std::chrono::milliseconds(10)); },
+                       launchTimeoutMs))
         << program->output();
     runEventsFor(500);
     const int drawn = probe.drawings();
@@ -106,6 +108,22 @@ TEST_F(ProgramSessionTest, AScreenLockersWindowStaysAboveTheStrip) {
               static_cast<long>(pixels.rgb.size()))
         << "the strip shows over the locker";
     EXPECT_TRUE(program->isRunning());
+}
+
+TEST_F(ProgramSessionTest, AScreenLockerUpBeforeTheStripAppearsStaysAboveIt) {
+    ASSERT_FALSE(server.display().empty());
+    testing::StandInWindowManager manager(server.display());
+    probe.fill(manager.window(0, 0, 1512, 600, "Editor"), 0xFFFFFF);
+    const uint32_t lockerColour = 0x304050;
+    const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, 1512, 982, lockerColour);
+    launch(locker);
+    ASSERT_TRUE(probe.watchDrawing(*notch));
+    ASSERT_TRUE(runEventsUntil([&] { return probe.drawings() > 20; }, launchTimeoutMs)) << program->output();
+    const auto pixels = probe.grab(500, 0, 512, 30);
+    ASSERT_FALSE(pixels.rgb.empty());
+    EXPECT_EQ(std::count(pixels.rgb.begin(), pixels.rgb.end(), lockerColour),
+              static_cast<long>(pixels.rgb.size()))
+        << "the strip shows over the locker";
 }
 
 } // namespace
