@@ -48,34 +48,41 @@ void Secrets::run(std::function<Result(SecretStore&)> job, std::function<void(Se
     });
 }
 
-Secrets::Reading Secrets::read(SecretStore& store, std::string_view account) {
+Secrets::Reading Secrets::read(Round& round, std::string_view account) {
+    if (round.isUnanswered)
+        return Reading{};
     try {
-        return Reading{.isKnown = true, .value = store.read(std::string(account))};
+        return Reading{.isKnown = true, .value = round.store.read(std::string(account))};
     } catch (const SecretStoreError&) {
+        round.isUnanswered = true;
         return Reading{};
     }
 }
 
-Secrets::Stored Secrets::readAll(SecretStore& store) {
-    return Stored{
-        .token = read(store, upstoxTokenAccount),
-        .username = read(store, openF1UsernameAccount),
-        .password = read(store, openF1PasswordAccount),
-    };
+Secrets::Stored Secrets::readAll(Round& round) {
+    Stored stored;
+    stored.token = read(round, upstoxTokenAccount);
+    stored.username = read(round, openF1UsernameAccount);
+    stored.password = read(round, openF1PasswordAccount);
+    return stored;
 }
 
 Secrets::Outcome Secrets::perform(SecretStore& store, const std::vector<WriteItem>& items, bool readAfter) {
     Outcome outcome;
+    Round round{store};
     // The values before the write, to put back when a later part fails.
     std::vector<Reading> previous;
     if (items.size() > 1)
         for (const auto& item : items)
-            previous.push_back(read(store, item.account));
+            previous.push_back(read(round, item.account));
 
     size_t written = 0;
     try {
-        for (; written < items.size(); ++written)
+        for (; written < items.size(); ++written) {
             apply(store, items[written].account, items[written].value);
+            // It answers now (its prompt was accepted): it may be read again.
+            round.isUnanswered = false;
+        }
     } catch (...) {
         outcome.succeeded = false;
         for (size_t i = written; i-- > 0;) {
@@ -90,7 +97,7 @@ Secrets::Outcome Secrets::perform(SecretStore& store, const std::vector<WriteIte
         }
     }
     if (!outcome.succeeded || readAfter)
-        outcome.stored = readAll(store);
+        outcome.stored = readAll(round);
     outcome.isSessionOnly = store.isSessionOnly();
     return outcome;
 }
@@ -101,8 +108,9 @@ void Secrets::loadIfNeeded() {
     m_isLoading = true;
     run<Outcome>(
         [](SecretStore& store) {
+            Round round{store};
             return Outcome{
-                .succeeded = true, .stored = readAll(store), .isSessionOnly = store.isSessionOnly()};
+                .succeeded = true, .stored = readAll(round), .isSessionOnly = store.isSessionOnly()};
         },
         [](Secrets& self, Outcome outcome) {
             self.publishSessionOnly(outcome.isSessionOnly);

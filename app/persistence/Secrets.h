@@ -37,7 +37,8 @@ namespace corvane {
 // Reads: only the store's answer replaces a published value. An account the
 // store cannot read (a locked keyring whose unlock prompt was dismissed) keeps
 // the value published for it: none before the first load, so a load reports it
-// as not set.
+// as not set. After one read goes unanswered, the same load or write reads no
+// further account, so a dismissed prompt is not raised again at once.
 class Secrets {
 public:
     enum class Property { upstoxToken, openF1, isLoaded, isSessionOnly };
@@ -102,8 +103,16 @@ private:
         bool isSessionOnly = false;
     };
 
-    static Reading read(SecretStore& store, std::string_view account);
-    static Stored readAll(SecretStore& store);
+    // One round of calls to the store. Once a read went unanswered (a locked
+    // keyring whose unlock prompt was dismissed), the round reads nothing more:
+    // each read would raise the prompt again.
+    struct Round {
+        SecretStore& store;
+        bool isUnanswered = false;
+    };
+
+    static Reading read(Round& round, std::string_view account);
+    static Stored readAll(Round& round);
     static Outcome perform(SecretStore& store, const std::vector<WriteItem>& items, bool readAfter);
 
     // Runs `job` on the worker, then `done` with its result on the main thread

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -208,8 +210,14 @@ TEST_F(SecretsTest, AWriteToALockedStoreLeavesWhatIsShown) {
         notified.clear();
         // Its unlock prompt dismissed, the keyring can neither be written nor read.
         store->lock();
+        store->clearCalls();
         row.write(*secrets);
         settle();
+        const std::vector<std::string> calls = store->calls();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& call) { return call.starts_with("read "); }),
+                  1)
+            << "a dismissed unlock prompt came back at once";
         EXPECT_EQ(secrets->upstoxToken(), "tok");
         EXPECT_EQ(secrets->openF1(), (OpenF1Credentials{"max", "pw"}));
         EXPECT_TRUE(secrets->isLoaded());
@@ -224,6 +232,16 @@ TEST_F(SecretsTest, AWriteToALockedStoreLeavesWhatIsShown) {
         EXPECT_EQ(secrets->upstoxToken(), "later");
         EXPECT_EQ(changes, 1);
     }
+}
+
+TEST_F(SecretsTest, ALoadFromALockedStoreStopsAtTheFirstUnansweredRead) {
+    make({{token, "tok"}, {username, "max"}, {password, "pw"}});
+    store->lock();
+    load();
+    // Each read would raise the dismissed unlock prompt again.
+    EXPECT_EQ(store->calls(), (std::vector<std::string>{"read " + token}));
+    EXPECT_EQ(secrets->upstoxToken(), std::nullopt);
+    EXPECT_EQ(secrets->openF1(), std::nullopt);
 }
 
 TEST_F(SecretsTest, AFailedWriteBeforeTheFirstReadLeavesTheHolderToLoad) {
