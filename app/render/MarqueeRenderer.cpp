@@ -281,7 +281,9 @@ void MarqueeRenderer::update(const std::vector<TickerItem>& items,
 
     bool changed = false;
     for (const TickerItem* item : all) {
-        const double width = m_renders->render(item->text.line, std::nullopt).size.width;
+        // Measured only: most items wait off the strip, and a price may change
+        // several times before it comes round.
+        const double width = m_renders->width(item->text.line);
         const auto room = m_capacity.find(item->id);
         if (room == m_capacity.end()) {
             m_capacity[item->id] = width + m_slack;

@@ -23,8 +23,11 @@ public:
     // Draws a line: segments, height and scale in, the rendered text out.
     using Rasterize = std::function<RenderedText(const TextLine& segments, double height, double scale,
                                                  std::optional<double> maxWidth)>;
+    // The width the whole line would be drawn at `scale`, without drawing it.
+    using Measure = std::function<double(const TextLine& segments, double scale)>;
 
-    RenderCache(double scale, double height, Rasterize rasterize);
+    // Measures by drawing when no measure is given.
+    RenderCache(double scale, double height, Rasterize rasterize, Measure measure = nullptr);
     // Draws with `rasterizer`'s render and the settings above; the rasterizer
     // must outlive the cache.
     RenderCache(double scale, double height, const TextRasterizer& rasterizer);
@@ -36,11 +39,17 @@ public:
     // wider): from the cache when it holds the same segments and limit, else
     // rasterised now and kept. Marks the entry as used either way.
     RenderedText render(const TextLine& segments, std::optional<double> maxWidth);
+    // The width of render(segments, none) without drawing: from its entry when
+    // drawn (marking it as used), else measured and kept until a sweep finds
+    // it unused. For lines that may never be shown.
+    double width(const TextLine& segments);
 
     // Keeps only the entries used since the previous sweep and starts marking afresh.
     void sweep();
 
+    // Lines drawn, and lines only measured.
     size_t entryCount() const { return m_entries.size(); }
+    size_t widthCount() const { return m_widths.size(); }
 
 private:
     struct Key {
@@ -55,8 +64,11 @@ private:
     double m_scale;
     double m_height;
     Rasterize m_rasterize;
+    Measure m_measure;
     std::unordered_map<Key, RenderedText, KeyHash> m_entries;
     std::unordered_set<Key, KeyHash> m_used;
+    // Widths of whole lines measured without being drawn.
+    std::unordered_map<Key, double, KeyHash> m_widths;
 };
 
 } // namespace corvane

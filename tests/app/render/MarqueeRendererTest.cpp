@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace corvane {
 namespace {
 
@@ -343,6 +345,28 @@ TEST_F(MarqueeRendererTest, TextChangesShowInPlaceAndOnScreenSlotsKeepTheirWidth
         if (o.itemID == "a" && o.serial != m.conveyor().occurrences().front().serial) {
             EXPECT_TRUE(m.layer(o.serial)->hasDot());
         }
+}
+
+TEST_F(MarqueeRendererTest, ItemsWaitingOffTheStripAreMeasuredNotDrawn) {
+    auto& m = make(300);
+    const auto items = [](std::string_view fill) {
+        std::vector<TickerItem> list;
+        for (int i = 0; i < 20; ++i)
+            list.push_back(fakeItem("i" + std::to_string(i), 100, std::nullopt, i == 19 ? fill : "x"));
+        return list;
+    };
+    m.update(items("x"), {}, std::nullopt, true);
+    const std::vector<std::string> placed = placedIDs();
+    ASSERT_LT(placed.size(), 20u);
+    EXPECT_EQ(cache->entryCount(), std::set<std::string>(placed.begin(), placed.end()).size());
+    EXPECT_EQ(cache->entryCount() + cache->widthCount(), 20u);
+
+    // The last one changes while it waits: measured again, still not drawn.
+    const size_t drawn = cache->entryCount();
+    m.update(items("y"), {}, std::nullopt, true);
+    EXPECT_EQ(placedIDs(), placed);
+    EXPECT_EQ(cache->entryCount(), drawn);
+    EXPECT_EQ(cache->entryCount() + cache->widthCount(), 20u);
 }
 
 TEST_F(MarqueeRendererTest, SameContentTwiceRebuildsNothingAndASwapRebuildsWhatIsToCome) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace corvane {
 namespace {
@@ -69,6 +70,57 @@ TEST_F(RenderCacheTest, SweepKeepsOnlyWhatWasAskedForSinceTheLastSweep) {
     EXPECT_EQ(cache.entryCount(), 0u);
     cache.render(score, std::nullopt);
     EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(RenderCacheTest, AWidthIsMeasuredWithoutDrawingAndKeptUntilUnused) {
+    int measured = 0;
+    RenderCache measuring(
+        2, 22,
+        [this](const TextLine& segments, double height, double scale, std::optional<double> maxWidth) {
+            calls.push_back({segments, height, scale, maxWidth});
+            return RenderedText{nullptr, nullptr, {5, height}};
+        },
+        [&](const TextLine&, double scale) {
+            ++measured;
+            EXPECT_EQ(scale, 2);
+            return 7.5;
+        });
+    EXPECT_EQ(measuring.width(score), 7.5);
+    EXPECT_EQ(measuring.width(score), 7.5);
+    EXPECT_EQ(measured, 1);
+    EXPECT_TRUE(calls.empty());
+    // A drawn line answers from its drawing, and asking keeps the drawing.
+    measuring.render(other, std::nullopt);
+    measuring.sweep();
+    EXPECT_EQ(measuring.width(other), 5);
+    EXPECT_EQ(measured, 1);
+    measuring.sweep();
+    EXPECT_EQ(measuring.entryCount(), 1u);
+    EXPECT_EQ(measuring.widthCount(), 0u);
+    EXPECT_EQ(calls.size(), 1u);
+
+    // Without a measure, the width comes from a drawing of the whole line.
+    EXPECT_EQ(cache.width(score), 5);
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.back().maxWidth, std::nullopt);
+}
+
+TEST(RenderCacheWithText, MeasuredWidthsAreTheWidthsOfTheDrawings) {
+    testing::qtTestApplication();
+    const QtTextRasterizer rasterizer;
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        RenderCache measuring(scale, 22, rasterizer);
+        RenderCache drawing(scale, 22, rasterizer);
+        for (const TextLine& line :
+             {TextLine{{"LIVE", E::primary}},
+              TextLine{{"NIFTY 50 ", E::primary}, {"24,310.45 ", E::primary}, {"▲ 0.42%", E::positive}},
+              TextLine{{"IND 245/3", E::primary}, {" · 45 ov", E::secondary}},
+              TextLine{{"Café — Zürich ", E::primary}, {"2–1", E::secondary}}}) {
+            SCOPED_TRACE(line.front().text + " at " + std::to_string(scale));
+            EXPECT_EQ(measuring.width(line), drawing.render(line, std::nullopt).size.width);
+        }
+        EXPECT_EQ(measuring.entryCount(), 0u);
+    }
 }
 
 TEST(RenderCacheWithText, RasterisesAtItsScaleAndHeightOpaque) {
