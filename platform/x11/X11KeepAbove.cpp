@@ -28,20 +28,26 @@ int X11KeepAbove::fileDescriptor() const {
 void X11KeepAbove::keep(uint32_t window) {
     m_kept = window;
     m_raises.clear();
-    if (m_kept)
-        restackIfMisplaced(true);
+    if (!m_kept)
+        return;
+    restackIfMisplaced(true);
+    // Events read with the replies would wait unseen until the next one came.
+    handleEvents();
 }
 
 bool X11KeepAbove::handleEvents() {
-    bool raised = false;
+    bool restacked = false;
     // Checking the stacking reads replies, and events that come with them wait
-    // in the queue without the socket saying so: look again until none is left.
+    // in the queue without the socket saying so: look again until none is left
+    // (bounded, should windows never stop changing).
     xcb_generic_event_t* (*next)(xcb_connection_t*) = xcb_poll_for_event;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < maxRounds; ++round) {
+        bool anyEvent = false;
         bool stackingMayHaveChanged = false;
         // The kept window's own mapping or raising puts it on top of everything.
         bool keptMayHaveRisen = false;
         while (xcb_generic_event_t* event = next(m_connection->get())) {
+            anyEvent = true;
             const uint8_t type = event->response_type & 0x7F;
             std::optional<uint32_t> window;
             if (type == XCB_MAP_NOTIFY)
@@ -56,12 +62,13 @@ bool X11KeepAbove::handleEvents() {
             }
             std::free(event);
         }
-        if (!m_kept || !stackingMayHaveChanged)
+        if (!anyEvent)
             break;
-        raised |= restackIfMisplaced(keptMayHaveRisen);
         next = xcb_poll_for_queued_event;
+        if (m_kept && stackingMayHaveChanged)
+            restacked |= restackIfMisplaced(keptMayHaveRisen);
     }
-    return raised;
+    return restacked;
 }
 
 bool X11KeepAbove::isInPlace() {

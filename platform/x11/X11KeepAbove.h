@@ -28,6 +28,8 @@ class X11KeepAbove {
 public:
     static constexpr int maxRaises = 10;
     static constexpr std::chrono::milliseconds raiseWindow{1000};
+    // Rounds of reading events and checking the stacking one call makes at most.
+    static constexpr int maxRounds = 64;
 
     // Connects to `display` ("" for $DISPLAY); none when no X server answers.
     static std::unique_ptr<X11KeepAbove> connect(const std::string& display = {});
