@@ -279,11 +279,16 @@ void MarqueeRenderer::update(const std::vector<TickerItem>& items,
     if (interlude)
         all.push_back(&*interlude);
 
+    // Items placed on the strip are drawn now; the others are measured only,
+    // since a price may change several times before it comes round.
+    std::unordered_set<std::string_view> placed;
+    for (const auto& occurrence : m_conveyor.occurrences())
+        placed.insert(occurrence.itemID);
     bool changed = false;
     for (const TickerItem* item : all) {
-        // Measured only: most items wait off the strip, and a price may change
-        // several times before it comes round.
-        const double width = m_renders->width(item->text.line);
+        const double width = placed.contains(item->id)
+                                 ? m_renders->render(item->text.line, std::nullopt).size.width
+                                 : m_renders->width(item->text.line);
         const auto room = m_capacity.find(item->id);
         if (room == m_capacity.end()) {
             m_capacity[item->id] = width + m_slack;
