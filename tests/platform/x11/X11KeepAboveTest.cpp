@@ -62,13 +62,7 @@ TEST_F(X11KeepAboveTest, WindowsThatBypassTheManagerStayAboveIt) {
     // A screen locker (a pop-up menu alike) maps itself straight over
     // everything, without the window manager.
     xcb_connection_t* connection = probe->connection();
-    const xcb_window_t locker = xcb_generate_id(connection);
-    const uint32_t values[] = {0x000000, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, locker, probe->root(), 0, 0, 800, 600, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(connection, locker);
-    probe->sync();
+    const xcb_window_t locker = probe->overrideRedirectWindow(0, 0, 800, 600, 0x000000);
     EXPECT_TRUE(keeper->isInPlace());
     EXPECT_FALSE(handleFor(std::chrono::milliseconds(300)));
     probe->movePointer(10, 10);

@@ -233,13 +233,7 @@ TEST_P(X11PresenterTest, AnExposureShowsTheCurrentFrame) {
         frameAfter(1 / pointsPerSecond);
     // Another window covers part of the strip and goes away again.
     xcb_connection_t* connection = probe->connection();
-    const xcb_window_t cover = xcb_generate_id(connection);
-    const uint32_t values[] = {0xff0000, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, cover, probe->root(), 50, 0, 100, 30, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(connection, cover);
-    probe->sync();
+    const xcb_window_t cover = probe->overrideRedirectWindow(50, 0, 100, 30, 0xff0000);
     xcb_destroy_window(connection, cover);
     probe->sync();
     // Qt keeps its own copy of the window's pixels, which the frames sent past
