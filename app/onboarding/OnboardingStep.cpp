@@ -4,7 +4,7 @@ namespace corvane {
 
 std::vector<OnboardingStep> onboardingSteps(OnboardingContent content) {
     std::vector<OnboardingStep> steps;
-    for (const OnboardingStep step : allOnboardingSteps) {
+    for (const auto& [step, name] : EnumRawValues<OnboardingStep>::values) {
         const bool isSports = step == OnboardingStep::sports || step == OnboardingStep::picks;
         if ((isSports && !content.showSports) || (step == OnboardingStep::markets && !content.showMarkets))
             continue;

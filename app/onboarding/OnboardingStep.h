@@ -8,8 +8,9 @@
 
 namespace corvane {
 
-// The pages of the first-run welcome flow, in the order they come. The raw
-// value names a step in the log; a step is never stored.
+// The pages of the first-run welcome flow, in the order they come (and are
+// listed in the raw values). The raw value names a step in the log; a step is
+// never stored.
 enum class OnboardingStep {
     welcome, // what the strip should carry
     sports,  // which sports
@@ -29,12 +30,6 @@ struct EnumRawValues<OnboardingStep> {
         std::pair{OnboardingStep::style, std::string_view("style")},
         std::pair{OnboardingStep::finish, std::string_view("finish")},
     };
-};
-
-// Every step, in order.
-inline constexpr std::array<OnboardingStep, 6> allOnboardingSteps{
-    OnboardingStep::welcome, OnboardingStep::sports, OnboardingStep::picks,
-    OnboardingStep::markets, OnboardingStep::style,  OnboardingStep::finish,
 };
 
 // What the strip carries, as far as the flow's steps depend on it.

@@ -9,24 +9,9 @@
 
 #include <QVariantMap>
 
-#include <optional>
 #include <string>
 
 namespace corvane {
-
-namespace {
-
-template <RawValueEnum E>
-std::optional<E> parsed(const QString& text) {
-    return fromRawValue<E>(std::string_view(text.toStdString()));
-}
-
-template <RawValueEnum E>
-QString raw(E value) {
-    return toQString(rawValue(value));
-}
-
-} // namespace
 
 QmlOnboardingModel::QmlOnboardingModel(OnboardingModel& model, QObject* parent)
     : QObject(parent)
@@ -49,7 +34,7 @@ QmlOnboardingModel::QmlOnboardingModel(OnboardingModel& model, QObject* parent)
 QmlOnboardingModel::~QmlOnboardingModel() = default;
 
 QString QmlOnboardingModel::step() const {
-    return raw(m_model.step());
+    return rawText(m_model.step());
 }
 
 int QmlOnboardingModel::index() const {
@@ -65,7 +50,7 @@ double QmlOnboardingModel::cardHeight() const {
 }
 
 QString QmlOnboardingModel::content() const {
-    return raw(contentPreset(m_model.settings()));
+    return rawText(contentPreset(m_model.settings()));
 }
 
 QVariantList QmlOnboardingModel::sports() const {
@@ -73,7 +58,7 @@ QVariantList QmlOnboardingModel::sports() const {
     QVariantList sports;
     for (const Sport sport : OnboardingModel::pageOrder)
         sports.append(QVariantMap{
-            {"sport", raw(sport)},
+            {"sport", rawText(sport)},
             {"name", toQString(displayName(sport))},
             {"isLive", FollowList::live.contains(sport)},
             {"isOn", followed.contains(sport)},
@@ -101,22 +86,22 @@ bool QmlOnboardingModel::hasToken() const {
 }
 
 QString QmlOnboardingModel::density() const {
-    return raw(densityPreset(m_model.settings()));
+    return rawText(densityPreset(m_model.settings()));
 }
 
 QString QmlOnboardingModel::placement() const {
-    return raw(m_model.settings().placement());
+    return rawText(m_model.settings().placement());
 }
 
 QString QmlOnboardingModel::refreshMode() const {
-    return raw(m_model.settings().refreshMode());
+    return rawText(m_model.settings().refreshMode());
 }
 
 QVariantList QmlOnboardingModel::refreshModes() const {
     QVariantList modes;
     for (const RefreshMode mode : allRefreshModes)
         modes.append(
-            QVariantMap{{"mode", raw(mode)}, {"label", toQString(OnboardingModel::refreshLabel(mode))}});
+            QVariantMap{{"mode", rawText(mode)}, {"label", toQString(OnboardingModel::refreshLabel(mode))}});
     return modes;
 }
 
@@ -148,12 +133,12 @@ void QmlOnboardingModel::finish(bool demoMode) {
 }
 
 void QmlOnboardingModel::setContent(const QString& preset) {
-    if (const auto chosen = parsed<ContentPreset>(preset))
+    if (const auto chosen = fromRawText<ContentPreset>(preset))
         apply(*chosen, m_model.settings());
 }
 
 void QmlOnboardingModel::toggleSport(const QString& sport) {
-    if (const auto chosen = parsed<Sport>(sport))
+    if (const auto chosen = fromRawText<Sport>(sport))
         m_model.toggle(*chosen);
 }
 
@@ -168,17 +153,17 @@ void QmlOnboardingModel::togglePick(const QString& id) {
 }
 
 void QmlOnboardingModel::setDensity(const QString& preset) {
-    if (const auto chosen = parsed<DensityPreset>(preset))
+    if (const auto chosen = fromRawText<DensityPreset>(preset))
         m_model.setDensity(*chosen);
 }
 
 void QmlOnboardingModel::setPlacement(const QString& placement) {
-    if (const auto chosen = parsed<Placement>(placement))
+    if (const auto chosen = fromRawText<Placement>(placement))
         m_model.settings().setPlacement(*chosen);
 }
 
 void QmlOnboardingModel::setRefresh(const QString& mode) {
-    if (const auto chosen = parsed<RefreshMode>(mode))
+    if (const auto chosen = fromRawText<RefreshMode>(mode))
         m_model.setRefresh(*chosen);
 }
 

@@ -13,20 +13,20 @@ QmlGeneralTab::QmlGeneralTab(SettingsModel& model, QObject* parent)
     , m_watch(model, [this] { emit changed(); }) {}
 
 QString QmlGeneralTab::content() const {
-    return toQString(rawValue(contentPreset(m_model.settings())));
+    return rawText(contentPreset(m_model.settings()));
 }
 
 void QmlGeneralTab::setContent(const QString& preset) {
-    if (const auto chosen = fromRawValue<ContentPreset>(std::string_view(preset.toStdString())))
+    if (const auto chosen = fromRawText<ContentPreset>(preset))
         apply(*chosen, m_model.settings());
 }
 
 QString QmlGeneralTab::density() const {
-    return toQString(rawValue(densityPreset(m_model.settings())));
+    return rawText(densityPreset(m_model.settings()));
 }
 
 void QmlGeneralTab::setDensity(const QString& preset) {
-    if (const auto chosen = fromRawValue<DensityPreset>(std::string_view(preset.toStdString())))
+    if (const auto chosen = fromRawText<DensityPreset>(preset))
         apply(*chosen, m_model.settings());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/RawValueEnum.h"
 #include "platform/layers/Color.h"
 #include "platform/layers/Geometry.h"
 #include "platform/layers/Image.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,17 @@ namespace corvane {
 QString toQString(std::string_view text);
 // Each line as by toQString.
 QStringList toQStringList(const std::vector<std::string>& lines);
+
+// A case of an enum with text raw values as QML sees it ("pinned"), and back:
+// none for a text that names no case.
+template <RawValueEnum E>
+QString rawText(E value) {
+    return toQString(rawValue(value));
+}
+template <RawValueEnum E>
+std::optional<E> fromRawText(const QString& text) {
+    return fromRawValue<E>(std::string_view(text.toStdString()));
+}
 
 QColor toQColor(const Color& color);
 QRectF toQRectF(const Rect& rect);

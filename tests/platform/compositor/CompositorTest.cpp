@@ -459,6 +459,17 @@ TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
         Transaction::withoutActions([&] { moving->setPosition({x, 10}); });
         return DisplayList::build(*root(), 0, QSizeF(200, 100), dpr, cache);
     };
+    // A black rectangle drawn as a shape over everything.
+    const auto addCover = [&](Rect frame) {
+        auto cover = ShapeLayer::make();
+        Transaction::withoutActions([&] {
+            cover->setFrame(frame);
+            cover->setPath(Path::rect({0, 0, frame.width(), frame.height()}));
+            cover->setFillColor(Color{0, 0, 0, 1});
+            root()->addSublayer(cover);
+        });
+        return cover;
+    };
     // y down: the strip covers rows 70 … 89, columns 20 … 119.
     const QRect clip(20, 70, 100, 20);
     {
@@ -507,13 +518,7 @@ TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
     }
     {
         SCOPED_TRACE("under an opaque cover and a translucent one");
-        auto cover = ShapeLayer::make();
-        Transaction::withoutActions([&] {
-            cover->setFrame({70, 5, 20, 30});
-            cover->setPath(Path::rect({0, 0, 20, 30}));
-            cover->setFillColor(Color{0, 0, 0, 1});
-            root()->addSublayer(cover);
-        });
+        auto cover = addCover({70, 5, 20, 30});
         // It covers columns 68 … 91 (its raster has a clear pixel at each side,
         // the margin one more) and is opaque in 70 … 89: there the pixels that
         // move stay black; only the two pixels it lacks at 88 and 89 are lost.
@@ -546,13 +551,7 @@ TEST_F(CompositorTest, ASlideReusesThePixelsThatOnlyMoved) {
         // pixel below them lies on the strip's top row, where the row beneath
         // shows unchanged and may be moved (the margin of its damage, one
         // pixel further, and the columns two pixels on are not).
-        auto cover = ShapeLayer::make();
-        Transaction::withoutActions([&] {
-            cover->setFrame({70, 30, 20, 10});
-            cover->setPath(Path::rect({0, 0, 20, 10}));
-            cover->setFillColor(Color{0, 0, 0, 1});
-            root()->addSublayer(cover);
-        });
+        auto cover = addCover({70, 30, 20, 10});
         const DisplayList before = at(65, 1);
         const auto scroll = at(63, 1).scrollSince(before, cache);
         ASSERT_TRUE(scroll.has_value());
