@@ -346,9 +346,7 @@ void NotchController::hide(HideReason reason) {
     if (m_isHidden)
         return;
     m_isHidden = true;
-    m_hover.phase = m_hover.restPhase();
-    m_hover.pending.reset();
-    cancelHoverTimers();
+    restHover();
     m_panel->orderOut();
     m_pointer->interactiveShape.reset();
     m_pointer->refresh();
@@ -810,6 +808,12 @@ void NotchController::phaseChanged() {
     updatePaused();
 }
 
+void NotchController::restHover() {
+    m_hover.phase = m_hover.restPhase();
+    m_hover.pending.reset();
+    cancelHoverTimers();
+}
+
 void NotchController::cancelHoverTimers() {
     m_hoverTimer.reset();
     m_pollTimer.reset();
@@ -993,9 +997,7 @@ void NotchController::showWelcome() {
     Transaction::withoutActions([&] { card.setOpacity(0); });
     m_notchView->addSubview(m_onboardingHost->layer());
 
-    m_hover.phase = m_hover.restPhase();
-    m_hover.pending.reset();
-    cancelHoverTimers();
+    restHover();
     present(true);
     updatePaused();
 
@@ -1026,8 +1028,7 @@ void NotchController::closeWelcome() {
     Transaction::withoutActions([&] { card.setOpacity(0); });
     m_closingCards.push_back(std::move(closing));
 
-    m_hover.phase = m_hover.restPhase();
-    m_hover.pending.reset();
+    restHover();
     present(true);
     updatePaused();
     m_pointer->replay();

@@ -247,6 +247,8 @@ private:
     void pointerMoved(Point point);
     void scheduleHoverDeadline();
     void phaseChanged();
+    // Back to the rest phase with nothing pending and no hover timer armed.
+    void restHover();
     void cancelHoverTimers();
     bool wantsPolling() const;
     void updatePolling();
