@@ -136,6 +136,16 @@ std::vector<std::string> SettingsWindowDriver::textsOf(const QString& objectName
     return texts;
 }
 
+void SettingsWindowDriver::waitForFrame() const {
+    QQuickWindow& shown = window();
+    bool drawn = false;
+    const QMetaObject::Connection frames =
+        QObject::connect(&shown, &QQuickWindow::frameSwapped, &shown, [&] { drawn = true; });
+    shown.update();
+    EXPECT_TRUE(runEventsUntil([&] { return drawn; }, 10000));
+    QObject::disconnect(frames);
+}
+
 void SettingsWindowDriver::saveScreenshot(const std::string& name) const {
     const QByteArray folder = qgetenv("CORVANE_SETTINGS_SCREENSHOTS");
     if (folder.isEmpty())

@@ -52,6 +52,8 @@ public:
     std::vector<std::string> textsOf(const QString& objectName) const;
     // With CORVANE_SETTINGS_SCREENSHOTS set, the window as it looks now.
     void saveScreenshot(const std::string& name) const;
+    // Waits until the window has drawn what it shows now, its layouts done.
+    void waitForFrame() const;
 
     static std::string text(const QQuickItem* item);
     // Whether `item` is a `type` (QQuickSwitch for a Switch), whichever style made it.

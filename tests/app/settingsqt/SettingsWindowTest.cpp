@@ -175,6 +175,42 @@ TEST_F(SettingsWindowTest, ControlsFollowChangesMadeElsewhere) {
     EXPECT_EQ(quotaTexts(), (Strings{"one", "two", "three"}));
 }
 
+TEST_F(SettingsWindowTest, EveryDropDownListsItsEntriesWhole) {
+    // Split, so that the lane pickers show too.
+    settings.setThreadLayout(ThreadLayout::split);
+    QQuickWindow& window = open();
+    const auto entries = [&] {
+        return driver.visibleItems([](QQuickItem* item) { return isA(item, "QQuickMenuItem"); });
+    };
+    for (const std::string tab : {"General", "Ticker", "Alerts", "Placement"}) {
+        SCOPED_TRACE(tab);
+        driver.visit(tab);
+        const auto boxes = driver.visibleItems([](QQuickItem* item) { return isA(item, "QQuickComboBox"); });
+        ASSERT_FALSE(boxes.empty());
+        for (QQuickItem* box : boxes) {
+            SCOPED_TRACE(box->property("displayText").toString().toStdString());
+            driver.click(box);
+            ASSERT_TRUE(
+                testing::runEventsUntil([&] { return entries().size() == box->property("count").toUInt(); }));
+            driver.waitForFrame();
+            // The chosen entry is in bold, wider than the box's own text.
+            for (const QQuickItem* entry : entries()) {
+                SCOPED_TRACE(text(entry));
+                EXPECT_GE(entry->width(), entry->property("implicitContentWidth").toDouble() +
+                                              entry->property("leftPadding").toDouble() +
+                                              entry->property("rightPadding").toDouble());
+                const QRectF shown = entry->mapRectToScene(entry->boundingRect());
+                EXPECT_GE(shown.left(), 0);
+                EXPECT_LE(shown.right(), window.width());
+            }
+            if (box == boxes.front())
+                driver.saveScreenshot(tab + "-open");
+            QTest::keyClick(&window, Qt::Key_Escape);
+            ASSERT_TRUE(testing::runEventsUntil([&] { return entries().empty(); }));
+        }
+    }
+}
+
 TEST_F(SettingsWindowTest, ARefusedLoginItemShowsWhyAndStaysOff) {
     fixture.folder.write("config/autostart", "not a folder");
     open();
