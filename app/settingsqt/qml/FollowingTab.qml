@@ -133,11 +133,14 @@ FormPage {
             onEdited: text => tab.following.query = text
         }
 
+        // Kept while a query shows its results instead, so that their titles
+        // keep the title column, and the search field its place, as one types.
         Repeater {
-            model: tab.following.addContent === "suggestions" ? tab.following.suggestions : []
+            model: tab.following.suggestions
 
             FormRow {
                 required property var modelData
+                visible: tab.following.addContent === "suggestions"
                 objectName: "suggestions:" + modelData.sport
                 title: modelData.name
                 wide: true

@@ -22,6 +22,17 @@ ScrollView {
 
     ColumnLayout {
         id: column
+
+        // The title column of the page's wide rows: the widest title among
+        // its sections' (see FormSection).
+        readonly property real titleColumn: {
+            let widest = 0
+            for (let i = 0; i < children.length; ++i)
+                if (children[i].widestTitle)
+                    widest = Math.max(widest, children[i].widestTitle)
+            return widest
+        }
+
         width: page.availableWidth
         spacing: 18
     }

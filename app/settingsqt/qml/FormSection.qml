@@ -4,6 +4,7 @@ import QtQuick.Layouts
 
 // A group of rows on a raised background, with an optional heading above it and
 // an optional note below it, beside which `footerControls` go at the right.
+// Its wide rows (FormRow) line their titles up on the page's title column.
 ColumnLayout {
     id: section
 
@@ -11,6 +12,17 @@ ColumnLayout {
     property string footer
     default property alias rows: box.data
     property alias footerControls: footerRow.data
+    // The widest title among its wide rows, hidden ones included, so that a
+    // row coming or going moves no other.
+    readonly property real widestTitle: {
+        let widest = 0
+        for (let i = 0; i < box.children.length; ++i) {
+            const row = box.children[i]
+            if (row.wide)
+                widest = Math.max(widest, row.titleWidth)
+        }
+        return widest
+    }
 
     Layout.fillWidth: true
     spacing: 6
@@ -34,6 +46,7 @@ ColumnLayout {
 
         ColumnLayout {
             id: box
+            readonly property real titleColumn: section.parent ? section.parent.titleColumn || 0 : 0
             anchors.fill: parent
             anchors.margins: 10
             spacing: 10

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -209,6 +210,34 @@ TEST_F(SettingsWindowTest, EveryDropDownListsItsEntriesWhole) {
             ASSERT_TRUE(testing::runEventsUntil([&] { return entries().empty(); }));
         }
     }
+}
+
+TEST_F(SettingsWindowTest, TheSlidersOfATabLineUpInOneColumn) {
+    open();
+    const auto columns = [&] {
+        std::vector<std::pair<double, double>> found;
+        for (const QQuickItem* slider :
+             driver.visibleItems([](QQuickItem* item) { return isA(item, "QQuickSlider"); })) {
+            const QRectF shown = slider->mapRectToScene(slider->boundingRect());
+            found.emplace_back(shown.left(), shown.right());
+        }
+        return found;
+    };
+    for (const std::string tab : {"Ticker", "Placement"}) {
+        SCOPED_TRACE(tab);
+        driver.visit(tab);
+        driver.waitForFrame();
+        const auto sliders = columns();
+        ASSERT_EQ(sliders.size(), 2u);
+        EXPECT_EQ(sliders[0], sliders[1]);
+    }
+
+    // The strip's width keeps its place when the reach row above it goes.
+    const auto before = columns();
+    settings.setPlacement(Placement::belowNotch);
+    driver.waitForFrame();
+    ASSERT_EQ(columns().size(), 1u);
+    EXPECT_EQ(columns().front(), before.back());
 }
 
 TEST_F(SettingsWindowTest, ARefusedLoginItemShowsWhyAndStaysOff) {
