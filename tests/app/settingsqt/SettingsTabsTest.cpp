@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -185,6 +186,61 @@ TEST_F(SettingsTabsTest, FollowingATeamFromASearchAndReorderingByDrag) {
     EXPECT_TRUE(settings.follows().empty());
     testing::runEventsFor(0);
     EXPECT_EQ(rowIds("follow:"), (Strings{"all.f1", "all.cricket", "all.tennis", "all.football"}));
+}
+
+TEST_F(SettingsTabsTest, TypingASearchKeepsItsFieldInPlaceAndAllItShowsCanBeScrolledTo) {
+    driver.open(Tab::following);
+    QQuickItem* field = driver.named("searchField");
+    ASSERT_TRUE(field);
+    QQuickItem* page = field->parentItem();
+    while (page && !page->inherits("QQuickFlickable"))
+        page = page->parentItem();
+    ASSERT_TRUE(page);
+    const auto scrollToEnd = [&] {
+        page->setProperty("contentY", page->property("contentHeight").toDouble() - page->height());
+        driver.waitForFrame();
+    };
+
+    // Scrolled down to the suggestions, the field clicked where it stands.
+    scrollToEnd();
+    QTest::mouseClick(&driver.window(), Qt::LeftButton, Qt::NoModifier,
+                      field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+    const auto where = [&] {
+        const QPointF corner = field->mapToScene({});
+        return std::pair(corner.x(), corner.y());
+    };
+    const auto place = where();
+    // Each key first leaves the last results (none for the first) and then
+    // brings its own, fewer as the query grows.
+    for (const QChar key : QString("india")) {
+        SCOPED_TRACE(key.toLatin1());
+        driver.keys(key);
+        driver.waitForFrame();
+        EXPECT_EQ(where(), place);
+        fixture.timers.advance(FollowSearch::debounceDelay);
+        ASSERT_TRUE(settle([&] { return !driver.namedFrom("result:").empty(); }));
+        driver.waitForFrame();
+        EXPECT_EQ(where(), place);
+    }
+    EXPECT_EQ(Driver::text(field), "india");
+    driver.saveScreenshot("following-typing");
+
+    // The grid load the search started fails on the fixture's network; its
+    // problem comes last, under the results, and shows whole at the end.
+    ASSERT_TRUE(settle([&] { return driver.named("problem") != nullptr; }));
+    scrollToEnd();
+    const QQuickItem* problem = driver.named("problem");
+    const QRectF view = page->mapRectToScene(page->boundingRect());
+    for (const QQuickItem* result : driver.namedFrom("result:"))
+        EXPECT_LT(result->mapToScene({}).y(), problem->mapToScene({}).y());
+    EXPECT_TRUE(view.contains(problem->mapRectToScene(problem->boundingRect())));
+    driver.saveScreenshot("following-typed");
+
+    // The room kept under the view goes once the page is scrolled back up.
+    page->setProperty("contentY", 0.0);
+    driver.waitForFrame();
+    EXPECT_EQ(page->property("contentHeight").toDouble(),
+              page->property("contentItem").value<QQuickItem*>()->childrenRect().height());
 }
 
 TEST_F(SettingsTabsTest, AddingAnInstrumentFromTheCatalogueBringsReset) {
