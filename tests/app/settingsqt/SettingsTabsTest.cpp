@@ -129,6 +129,7 @@ TEST_F(SettingsTabsTest, FollowingATeamFromASearchAndReorderingByDrag) {
     ASSERT_TRUE(driver.named("pick:all.cricket"));
     EXPECT_FALSE(driver.named("pick:all.cricket")->isEnabled());
     EXPECT_EQ(Driver::text(driver.named("pick:tennis.sinner")), "Sinner");
+    driver.waitForFrame();
     Driver::reveal(driver.named("suggestions:football"));
     driver.saveScreenshot("following");
 
