@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +62,7 @@ AppFiles::Environment AppFiles::Environment::current() {
     environment.dataHome = environmentVariable("XDG_DATA_HOME");
     environment.configHome = environmentVariable("XDG_CONFIG_HOME");
     environment.home = environmentVariable("HOME");
+    environment.runtimeDir = environmentVariable("XDG_RUNTIME_DIR");
     if (!absolute(environment.home))
         environment.home = passwordHome();
     return environment;
@@ -95,6 +97,18 @@ std::optional<std::filesystem::path> AppFiles::baseDirectory(Folder kind, const 
         if (auto home = absolute(environment.home))
             base = *home / underHome;
     return base;
+}
+
+std::optional<std::filesystem::path> AppFiles::runtimeDirectory(const Environment& environment) {
+    const auto folder = absolute(environment.runtimeDir);
+    if (!folder)
+        return std::nullopt;
+    // The XDG rule: the user's own, mode 0700. Anything laxer is no private folder.
+    struct stat info {};
+    if (::stat(folder->c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 077) != 0)
+        return std::nullopt;
+    return folder;
 }
 
 } // namespace corvane

@@ -24,6 +24,8 @@ public:
     static constexpr std::string_view usageFile = "usage.json";                    // in applicationSupport
     static constexpr std::string_view instrumentsFile = "upstox-instruments.json"; // in caches
     static constexpr std::string_view settingsFile = "settings.json";              // in configuration
+    // Held by the running copy: in the runtime folder, else in caches.
+    static constexpr std::string_view lockFile = "com.corvane.app.lock";
 
     // What the folders are derived from: the XDG variables and the home folder.
     struct Environment {
@@ -31,6 +33,7 @@ public:
         std::optional<std::string> dataHome{};   // XDG_DATA_HOME
         std::optional<std::string> configHome{}; // XDG_CONFIG_HOME
         std::optional<std::string> home{};       // HOME, else the user's entry in the password database
+        std::optional<std::string> runtimeDir{}; // XDG_RUNTIME_DIR
 
         // This process's.
         static Environment current();
@@ -49,6 +52,12 @@ public:
     // ~/.config, ...), where files shared with other programs go; none when
     // neither the variable nor the home folder is usable.
     static std::optional<std::filesystem::path> baseDirectory(Folder kind, const Environment& environment);
+
+    // The user's runtime folder ($XDG_RUNTIME_DIR) itself, where files that
+    // last as long as the login go, when it is usable: the variable set and
+    // absolute, naming a folder of this user's that nobody else may enter.
+    // None otherwise; it has no default. Reads the folder's status.
+    static std::optional<std::filesystem::path> runtimeDirectory(const Environment& environment);
 };
 
 } // namespace corvane

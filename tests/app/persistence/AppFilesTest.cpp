@@ -1,8 +1,15 @@
 #include "app/persistence/AppFiles.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -72,6 +79,48 @@ TEST(AppFilesTest, WithoutAnyUsableFolderFilesGoToOnePrivateFolderOfOurOwn) {
     // The application's folder itself is left for the writer to create.
     EXPECT_FALSE(std::filesystem::exists(caches));
     std::filesystem::remove(parent);
+}
+
+TEST(AppFilesTest, TheRuntimeFolderCountsOnlyWhenItIsPrivateToTheUser) {
+    testing::TemporaryFolder root;
+    const auto folder = [&](const char* name, std::filesystem::perms mode) {
+        const auto path = root / name;
+        std::filesystem::create_directory(path);
+        std::filesystem::permissions(path, mode);
+        return path.string();
+    };
+    using std::filesystem::perms;
+    struct Row {
+        const char* name;
+        std::optional<std::string> runtimeDir;
+        bool usable;
+    };
+    std::vector<Row> rows{
+        {"private", folder("private", perms::owner_all), true},
+        {"unset", std::nullopt, false},
+        {"empty", "", false},
+        {"relative", "private", false},
+        {"missing", (root / "missing").string(), false},
+        {"a file", (root / "file").string(), false},
+        {"others may enter", folder("open", perms::owner_all | perms::group_exec | perms::others_exec),
+         false},
+        {"the group may read", folder("group", perms::owner_all | perms::group_read), false},
+    };
+    root.write("file", "");
+    // Only the superuser can give a folder away.
+    if (::getuid() == 0) {
+        const std::string given = folder("given", perms::owner_all);
+        if (::chown(given.c_str(), 65534, 65534) == 0)
+            rows.push_back({"another user's", given, false});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto runtime = AppFiles::runtimeDirectory({.home = "/home/u", .runtimeDir = row.runtimeDir});
+        EXPECT_EQ(runtime.has_value(), row.usable);
+        if (row.usable) {
+            EXPECT_EQ(*runtime, std::filesystem::path(*row.runtimeDir));
+        }
+    }
 }
 
 TEST(AppFilesTest, TheProcessEnvironmentIsRead) {
