@@ -23,12 +23,15 @@ start_xvfb() {
 # Runs `program` in the foreground (exec) with settings, caches and data of its
 # own under the new folder `home`: demo mode, the welcome done, and whatever the
 # JSON object's members in `settings` add (such as '"tickerMode": "pinned"').
+# It has a runtime folder of its own and no session bus, so that no other copy
+# (one in the desktop session, another run's) keeps it from starting.
 exec_program() {
   local program=$1 home=$2 settings=${3:-}
   mkdir -p -m 0700 "$home/config/Corvane" "$home/cache" "$home/data" "$home/runtime"
   echo "{\"hasCompletedOnboarding\": true${settings:+, $settings}}" >"$home/config/Corvane/settings.json"
   exec env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$home/config" \
-    XDG_CACHE_HOME="$home/cache" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" "$program"
+    XDG_CACHE_HOME="$home/cache" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/runtime/no-bus" "$program"
 }
 
 # A process's CPU time in nanoseconds, from the scheduler's own accounting

@@ -156,6 +156,15 @@ int ChildProcess::terminate() {
     return m_status.value_or(-1);
 }
 
+int ChildProcess::kill() {
+    if (isRunning()) {
+        ::kill(m_pid, SIGKILL);
+        reap(true);
+    }
+    drainOutput();
+    return m_status.value_or(-1);
+}
+
 void ChildProcess::drainOutput() {
     while (m_outputFD >= 0) {
         pollfd readable{m_outputFD, POLLIN, 0};

@@ -33,6 +33,9 @@ public:
     // Asks the process to end (SIGTERM), kills it when it has not ended 10 s
     // later, and collects its last output; the status as waitpid reports it.
     int terminate();
+    // Ends the process at once (SIGKILL), as a crash would, and collects its
+    // last output; the status as waitpid reports it.
+    int kill();
 
     // The output collected so far.
     const std::string& output() const { return m_output; }

@@ -37,4 +37,11 @@ void runOnPrivateSessionBus(int argc, char** argv) {
     std::exit(1);
 }
 
+std::optional<std::string> privateSessionBusAddress() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!std::getenv(marker) || !address)
+        return std::nullopt;
+    return std::string(address);
+}
+
 } // namespace corvane::testing

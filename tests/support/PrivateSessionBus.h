@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace corvane::testing {
 
 // For the main() of a test program that talks to desktop services: runs the
@@ -8,5 +11,9 @@ namespace corvane::testing {
 // Returns at once when already on that bus, or when only listing the tests;
 // otherwise does not return (on failure it reports and exits with 1).
 void runOnPrivateSessionBus(int argc, char** argv);
+
+// The address of the private bus this test program runs on; none when it runs
+// on no bus of its own (it did not call runOnPrivateSessionBus).
+std::optional<std::string> privateSessionBusAddress();
 
 } // namespace corvane::testing

@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 #include "app/app/AppDelegate.h"
 #include "app/app/DisplayPlatform.h"
+#include "app/app/InstanceGuard.h"
 #include "app/app/NotchControllerFactory.h"
 #include "app/app/ProcessEnvironment.h"
 #include "app/app/TerminationSignals.h"
@@ -8,6 +9,7 @@
 #include "app/persistence/AppSettings.h"
 #include "engine/async/Async.h"
 #include "engine/async/SystemClock.h"
+#include "platform/dbus/BusName.h"
 #include "platform/defaults/DefaultsStore.h"
 #include "platform/defaults/qt/DefaultsWatcher.h"
 #include "platform/qt/QtMainExecutor.h"
@@ -28,15 +30,38 @@ namespace {
 
 // How long work on the pool may go on at the end (a file being written).
 constexpr std::chrono::milliseconds shutdownGrace{500};
+// How long the session bus may take to answer for the program's name.
+constexpr std::chrono::milliseconds busNameTimeout{5000};
+
+InstanceGuard::BusAnswer requestBusName() {
+    switch (BusName::request(QDBusConnection::sessionBus(),
+                             QString::fromUtf8(InstanceGuard::busName.data(),
+                                               static_cast<qsizetype>(InstanceGuard::busName.size())),
+                             busNameTimeout)) {
+    case BusName::Answer::granted:
+        return InstanceGuard::BusAnswer::granted;
+    case BusName::Answer::ownedElsewhere:
+        return InstanceGuard::BusAnswer::ownedElsewhere;
+    case BusName::Answer::noAnswer:
+        break;
+    }
+    return InstanceGuard::BusAnswer::noAnswer;
+}
 
 int run(int argc, char** argv) {
-    // A test host runs nothing: no application object, no display, no settings.
+    // A test host runs nothing: no application object, no display, no settings;
+    // nor does it claim the running copy, so it neither stops nor is stopped by one.
     if (AppDelegate::isRunningTests(processEnvironment))
         return 0;
     if (const auto platform = DisplayPlatform::choose(processEnvironment))
         ::setenv(std::string(DisplayPlatform::variable).c_str(), std::string(*platform).c_str(), 1);
 
     QApplication application(argc, argv);
+    // One copy per user. The bus needs the application object; nothing has
+    // been written or shown yet, and a second copy ends here.
+    const InstanceGuard instance = InstanceGuard::claim(requestBusName, AppFiles::Environment::current());
+    if (instance.isAnotherCopyRunning())
+        return 0;
     // The strip lives in a window of its own; closing the settings window must
     // not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

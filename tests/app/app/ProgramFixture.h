@@ -4,6 +4,7 @@
 #include "app/window/ShapeStyle.h"
 #include "app/window/WindowRegion.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
@@ -27,11 +28,19 @@ using testing::ChildProcess;
 constexpr auto launchTimeout = 30s;
 
 // The program's environment: its own folders, no test host, no Wayland, and
-// the given display and platform plugin.
+// the given display and platform plugin. Its session bus is the test's private
+// bus when there is one, else none (an address that leads nowhere): never the
+// user's own, where a running copy of the program would stop it.
 inline ChildProcess::Environment programEnvironment(const testing::TemporaryFolder& home,
                                                     std::optional<std::string> display,
                                                     std::optional<std::string> platform) {
+    const std::filesystem::path runtime = home / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     return {
+        {"XDG_RUNTIME_DIR", runtime.string()},
+        {"DBUS_SESSION_BUS_ADDRESS",
+         testing::privateSessionBusAddress().value_or("unix:path=" + (runtime / "no-bus").string())},
         {"HOME", home.path().string()},
         {"XDG_CONFIG_HOME", (home / "config").string()},
         {"XDG_CACHE_HOME", (home / "cache").string()},
