@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <optional>
+#include <set>
 
 namespace corvane {
 namespace {
@@ -16,10 +19,10 @@ using Urgency = CacheSaver::Urgency;
 
 constexpr Instant start(725760000.0);
 
-TickerItem item(const std::string& id) {
+TickerItem item(const std::string& id, const SourceID& source = "demo") {
     TickerItem out;
     out.id = id;
-    out.source = "demo";
+    out.source = source;
     out.category = "sports";
     out.text.line = {{id, TextSegment::Emphasis::primary}};
     return out;
@@ -99,6 +102,63 @@ TEST_F(CacheSaverTest, AFailedSaveIsLoggedAndNotRetriedBeforeTheThrottle) {
     saver.offer({broken}, start);
     EXPECT_EQ(savedAt(), std::nullopt);
     EXPECT_EQ(log.messages(LogCategory::feed).size(), 3u);
+}
+
+TEST_F(CacheSaverTest, ASuccessorTakesTheFileOverWithThrottlesOfItsOwn) {
+    saver.offer(first, start);
+    const std::shared_ptr<CacheSaver> next = saver.successor();
+    saver.offer(second, start + 3600, Urgency::forced);
+    EXPECT_EQ(savedAt(), start);
+    next->offer(second, start + 1);
+    EXPECT_EQ(savedAt(), start + 1);
+
+    // A successor of a successor takes it from both.
+    const std::shared_ptr<CacheSaver> third = next->successor();
+    next->offer(first, start + 3600);
+    saver.offer(first, start + 7200);
+    EXPECT_EQ(saver.cache().load()->items, second);
+    third->keepOnly({});
+    EXPECT_EQ(savedAt(), std::nullopt);
+}
+
+TEST_F(CacheSaverTest, KeepOnlyDropsTheItemsOfOtherSourcesFromTheFile) {
+    const std::vector<TickerItem> mixed{item("d1", "demo"), item("n1", "openf1"), item("d2", "demo"),
+                                        item("u1", "upstox")};
+    struct Row {
+        const char* name;
+        std::set<SourceID> sources;
+        std::optional<std::vector<TickerItem>> left; // none: no file
+    };
+    const Row rows[] = {
+        {"some sources stay", {"openf1", "upstox", "apify"}, std::vector{mixed[1], mixed[3]}},
+        {"every source stays", {"demo", "openf1", "upstox"}, mixed},
+        {"no source stays", {"apify"}, std::nullopt},
+        {"no sources at all", {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder local;
+        CacheSaver fresh{SnapshotCache(local / "ticker.json")};
+        fresh.cache().save(mixed, start - 120);
+        LogCapture log;
+        fresh.keepOnly(row.sources);
+        const auto saved = fresh.cache().load();
+        ASSERT_EQ(saved.has_value(), row.left.has_value());
+        if (saved) {
+            EXPECT_EQ(saved->items, *row.left);
+            EXPECT_EQ(saved->savedAt, start - 120); // the items are as old as they were
+        }
+        EXPECT_TRUE(log.messages(LogCategory::feed).empty());
+    }
+
+    // Without a file there is nothing to do; once a successor holds the file,
+    // cleaning it is the successor's business.
+    saver.keepOnly({"openf1"});
+    EXPECT_EQ(savedAt(), std::nullopt);
+    saver.offer(mixed, start);
+    const auto next = saver.successor();
+    saver.keepOnly({"openf1"});
+    EXPECT_EQ(saver.cache().load()->items, mixed);
 }
 
 } // namespace
