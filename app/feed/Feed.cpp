@@ -16,6 +16,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/post.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -120,6 +121,7 @@ Feed::Feed(SnapshotCache cache, std::filesystem::path usageURL, std::shared_ptr<
     , m_usageURL(std::move(usageURL))
     , m_mainExecutor(std::move(mainExecutor))
     , m_environment(withDefaults(std::move(environment)))
+    , m_saver(std::make_shared<CacheSaver>(m_cache))
     , m_preferences(std::make_shared<SharedPreferences>()) {
     if (!m_mainExecutor || !m_environment.clock || !m_environment.calendar)
         throw std::invalid_argument("Feed needs a main executor, a clock and a calendar");
@@ -178,26 +180,43 @@ void Feed::apply(Configuration configuration) {
         if (source)
             ids.insert(source->id());
 
+    // The file, like the strip, keeps only what the new sources stand behind,
+    // so the next launch cannot show it either. An ended session's snapshot
+    // still being composed writes nothing from here on.
+    m_saver = m_saver->successor();
+    asio::post(sharedPool(), [saver = m_saver, ids] { saver->keepOnly(ids); });
+
     if (ids.empty()) {
         m_shown.clear();
         m_isShowingCache = false;
     } else {
-        if (!m_isShowingCache)
-            showCached(ids, configuration.mode);
-        else if (m_saved)
+        // Items of a source that no longer runs would stay on show, as if the
+        // new sources had sent them, for as long as those fail.
+        const auto notRunning = [&ids](const TickerItem& item) {
+            return !ids.contains(item.source);
+        };
+        const bool dropped = std::ranges::any_of(m_shown, notRunning);
+        if (m_isShowingCache && m_saved)
             m_shown = FeedPresentation::cached(*m_saved, ids, configuration.mode, m_environment.clock->now());
+        else
+            std::erase_if(m_shown, notRunning);
+        if (m_shown.empty())
+            m_isShowingCache = false;
+        const bool delivered = !m_isShowingCache && showCached(ids, configuration.mode);
+        if (dropped && !delivered)
+            deliver({}, {}, true);
         begin(configuration);
     }
     m_saved.reset();
 }
 
-void Feed::showCached(const std::set<SourceID>& sources, RefreshMode mode) {
+bool Feed::showCached(const std::set<SourceID>& sources, RefreshMode mode) {
     if (!m_saved || !m_shown.empty())
-        return;
+        return false;
     const Instant now = m_environment.clock->now();
     auto items = FeedPresentation::cached(*m_saved, sources, mode, now);
     if (items.empty())
-        return;
+        return false;
     m_shown = std::move(items);
     m_isShowingCache = true;
     const auto elapsed = m_environment.launchElapsed ? m_environment.launchElapsed() : std::nullopt;
@@ -205,6 +224,7 @@ void Feed::showCached(const std::set<SourceID>& sources, RefreshMode mode) {
                      " cached items from " + Staleness::ageDescription(now - m_saved->savedAt) + ", " +
                      launchText(elapsed));
     deliver({}, {}, false);
+    return true;
 }
 
 void Feed::begin(const Configuration& configuration) {
@@ -227,7 +247,7 @@ void Feed::begin(const Configuration& configuration) {
         return;
     }
 
-    const auto saver = std::make_shared<CacheSaver>(m_cache);
+    const std::shared_ptr<CacheSaver> saver = m_saver;
     const PauseReasons paused = effective(m_reasons);
     Log::feed().info("Sources: " + joinedIDs(configuration.sources) + "; mode " +
                      std::string(rawValue(configuration.mode)) +

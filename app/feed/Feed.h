@@ -31,13 +31,16 @@
 
 namespace corvane {
 
+class CacheSaver;
+
 // The bridge between the scheduler and the window. Each configuration runs as one
 // session: one Scheduler over its sources, whose snapshots are composed in the
 // scheduler's handler (FeedComposer), offered to the ticker cache and handed to
 // the main thread, where the feed picks the state and calls onUpdate. A new
 // configuration ends the running session and raises the generation, so results
 // of the old scheduler still on their way are dropped. Until a source of the run
-// has answered, the feed shows the items the last run saved.
+// has answered, the feed shows the items the last run saved, or what the last
+// configuration showed, less the items of sources the new one does not run.
 //
 // Threads. The public side belongs to the main thread, the thread that drains
 // `mainExecutor`. The handler runs on the scheduler's strand; the files are read
@@ -113,9 +116,12 @@ public:
     // else shows the cached items of the parked preview. Call once.
     void start();
 
-    // Applies `configuration`, or parks it while loading (the last one wins). A
-    // configuration without sources ends the session and empties the list
-    // without delivering; the window shows its own placeholder then.
+    // Applies `configuration`, or parks it while loading (the last one wins).
+    // Items on show whose source the configuration does not run leave at once
+    // (the remaining list, or the state with no items, is delivered) and leave
+    // the cache file too, which is cleaned on the shared pool. A configuration
+    // without sources ends the session and empties the list without
+    // delivering; the window shows its own placeholder then.
     void configure(Configuration configuration);
 
     // Shows the cached items of `sources` while the real configuration is not
@@ -180,7 +186,8 @@ private:
 
     void finishLoading(Saved saved);
     void apply(Configuration configuration);
-    void showCached(const std::set<SourceID>& sources, RefreshMode mode);
+    // Whether it showed (and delivered) cached items.
+    bool showCached(const std::set<SourceID>& sources, RefreshMode mode);
     void begin(const Configuration& configuration);
     void receive(ComposedFeed composed);
     void deliver(std::vector<ChangeDetector::Pulse> pulses, std::vector<ItemChange> changes,
@@ -195,6 +202,8 @@ private:
     const std::shared_ptr<MainExecutor> m_mainExecutor;
     const Environment m_environment;
     std::shared_ptr<FileUsageStore> m_usage;
+    // The running session's cache writer; each configuration takes a successor.
+    std::shared_ptr<CacheSaver> m_saver;
     std::optional<SnapshotCache::Saved> m_saved;
     std::optional<Configuration> m_pending;
     std::optional<std::pair<std::set<SourceID>, RefreshMode>> m_pendingPreview;

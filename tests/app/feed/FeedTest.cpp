@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 namespace corvane {
 namespace {
 
@@ -52,6 +56,23 @@ TickerItem cachedItem(const std::string& id, const SourceID& source) {
 
 Reply failure() {
     return Reply::failing(std::make_exception_ptr(SourceError::network("down")));
+}
+
+// Waits for the cache file to hold what `wanted` says about it (the file is
+// cleaned on the shared pool); false if it never does.
+bool cacheComesTo(const SnapshotCache& cache,
+                  const std::function<bool(const std::optional<SnapshotCache::Saved>&)>& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!wanted(cache.load())) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<std::string> savedIDs(const std::optional<SnapshotCache::Saved>& saved) {
+    return saved ? ids(saved->items) : std::vector<std::string>{};
 }
 
 class FeedTest : public ::testing::Test {
@@ -298,6 +319,38 @@ TEST_F(FeedTest, AConfigurationWithoutSourcesEndsTheSessionAndDeliversNothing) {
     EXPECT_EQ(a->fetchCount(), 1u);
 }
 
+TEST_F(FeedTest, ItemsOfSourcesThatNoLongerRunLeaveTheStripAndTheCacheAtOnce) {
+    load();
+    const auto demo = source("demo", Reply{{item("demo:chase", "demo"), item("demo:race", "demo")}});
+    feed->configure(configuration({demo}, RefreshMode::every5Minutes, false));
+    settle();
+    ASSERT_EQ(ids(updates.back().items), (std::vector<std::string>{"demo:chase", "demo:race"}));
+    const SnapshotCache cache(folder / "ticker.json");
+    ASSERT_EQ(savedIDs(cache.load()), (std::vector<std::string>{"demo:chase", "demo:race"}));
+
+    // Demo mode off while the real source cannot be reached.
+    const auto gate = std::make_shared<ReplyGate>();
+    const auto live = source("live", failure());
+    live->holdFetches(gate);
+    const size_t before = updates.size();
+    feed->configure(configuration({live}));
+    ASSERT_EQ(updates.size(), before + 1) << "nothing delivered at once";
+    EXPECT_TRUE(updates.back().items.empty());
+    EXPECT_EQ(updates.back().state, State::waiting);
+    EXPECT_FALSE(updates.back().isCached);
+    EXPECT_TRUE(updates.back().sources.empty());
+    EXPECT_TRUE(cacheComesTo(cache, [](const auto& saved) { return !saved; }))
+        << "the cache still holds " << ::testing::PrintToString(savedIDs(cache.load()));
+
+    // The failing source leaves the strip empty, failing, with nothing of the demo.
+    ASSERT_TRUE(live->waitForFetches(1));
+    gate->open();
+    settle();
+    EXPECT_EQ(updates.back().state, State::failing);
+    EXPECT_TRUE(updates.back().items.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "ticker.json"));
+}
+
 TEST_F(FeedTest, TheStateFollowsSuccessErrorsAndTheNetwork) {
     struct Row {
         const char* name;
@@ -499,12 +552,14 @@ class FeedSessionTest : public FeedTest {
 protected:
     FeedSessionTest() { remake(); }
 
-    // A new feed over the test's files, executor and recorded schedulers.
-    void remake() {
+    // A new feed over the files in `files` (the test's folder by default), the
+    // test's executor and recorded schedulers.
+    void remake(std::optional<std::filesystem::path> files = std::nullopt) {
+        const std::filesystem::path in = files.value_or(folder.path());
         updates.clear();
         sessions.clear();
         feed = std::make_unique<Feed>(
-            SnapshotCache(folder / "ticker.json"), folder / "usage.json", main,
+            SnapshotCache(in / "ticker.json"), in / "usage.json", main,
             Feed::Environment{
                 .clock = clock,
                 .calendar = [this] { return Calendar(Locale::posix(), zone); },
@@ -688,6 +743,93 @@ TEST_F(FeedSessionTest, SnapshotsAreDeliveredInOrderWithWhatTheyFoundAndLogged) 
               (std::vector<std::string>{"Fetch a [live] failed: down; retrying in 42 s",
                                         "Fetched a [live+reference]; live every 60 s (stretched by quota)",
                                         "Pulse cricket.wicket on a1 (major)"}));
+}
+
+TEST_F(FeedSessionTest, ANewConfigurationKeepsOnShowOnlyTheItemsOfItsSources) {
+    struct Row {
+        const char* name;
+        bool fromCache;                    // a1 and b1 come from the cache file, not a snapshot
+        std::vector<const char*> next;     // the new configuration's sources
+        bool offline;                      // the network is down and the new sources need it
+        std::optional<State> state;        // delivered at once; none: nothing delivered
+        std::vector<std::string> items;    // what shows then
+        std::vector<std::string> onceKept; // what the first failing snapshot of the new run shows
+    };
+    const Row rows[] = {
+        {"a source of two stops", false, {"b", "c"}, false, State::waiting, {"b1"}, {"b1"}},
+        {"every source stops", false, {"c"}, false, State::waiting, {}, {}},
+        {"every source stops, offline", false, {"c"}, true, State::offline, {}, {}},
+        {"the same sources again", false, {"a", "b"}, false, std::nullopt, {"a1", "b1"}, {"a1", "b1"}},
+        {"cached items of a source that stops", true, {"b"}, false, State::waiting, {"b1"}, {"b1"}},
+        {"cached items, every source stops", true, {"c"}, false, State::waiting, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A folder of its own: the last row's file may still be being cleaned.
+        const TemporaryFolder local;
+        const SnapshotCache cache(local / "ticker.json");
+        main = std::make_shared<ManualMainExecutor>();
+        remake(local.path());
+        if (row.fromCache)
+            cache.save({cachedItem("a1", "a"), cachedItem("b1", "b")}, start);
+        load();
+        if (row.offline)
+            feed->setPauseReasons(PauseReasons::offline);
+        feed->configure(configuration({source("a"), source("b")}, RefreshMode::every5Minutes, false));
+        if (!row.fromCache) {
+            FeedSnapshot first = snapshot({}, {{"a", succeeded()}, {"b", succeeded()}});
+            first.items = {item("a1", "a"), item("b1", "b")};
+            sessions[0]->emit(first);
+            main->drain();
+        }
+        ASSERT_EQ(ids(updates.back().items), (std::vector<std::string>{"a1", "b1"}));
+
+        const size_t before = updates.size();
+        std::vector<LiveSourcePtr> next;
+        for (const char* id : row.next)
+            next.push_back(source(id));
+        feed->configure(configuration(next));
+        if (row.state) {
+            ASSERT_EQ(updates.size(), before + 1);
+            EXPECT_EQ(updates.back().state, *row.state);
+            EXPECT_EQ(ids(updates.back().items), row.items);
+            EXPECT_EQ(updates.back().isCached, row.fromCache && !row.items.empty());
+        } else {
+            EXPECT_EQ(updates.size(), before);
+        }
+        // The file keeps what the strip keeps.
+        EXPECT_TRUE(cacheComesTo(cache, [&](const auto& saved) { return savedIDs(saved) == row.items; }))
+            << ::testing::PrintToString(savedIDs(cache.load()));
+
+        std::map<SourceID, SourceStatus> failing;
+        for (const char* id : row.next)
+            failing.emplace(id, failed("down"));
+        sessions.back()->emit(snapshot({}, failing));
+        main->drain();
+        EXPECT_EQ(ids(updates.back().items), row.onceKept);
+        EXPECT_EQ(updates.back().state, row.offline ? State::offline : State::failing);
+    }
+}
+
+TEST_F(FeedSessionTest, AnEndedSessionNoLongerWritesTheCache) {
+    load();
+    feed->configure(configuration({source("demo")}, RefreshMode::every5Minutes, false));
+    const Scheduler::SnapshotHandler demoHandler = sessions[0]->handler;
+    feed->configure(configuration({source("live")}));
+    ASSERT_EQ(sessions.size(), 2u);
+
+    // A pass of the demo that was being composed when the configuration changed.
+    FeedSnapshot late = snapshot({}, {{"demo", succeeded()}});
+    late.items = {item("demo:chase", "demo")};
+    demoHandler(late);
+    EXPECT_FALSE(std::filesystem::exists(folder / "ticker.json"));
+    main->drain();
+    EXPECT_TRUE(updates.empty());
+
+    FeedSnapshot found = snapshot({}, {{"live", succeeded()}});
+    found.items = {item("live1", "live")};
+    sessions[1]->emit(found);
+    EXPECT_EQ(savedIDs(SnapshotCache(folder / "ticker.json").load()), std::vector<std::string>{"live1"});
 }
 
 TEST_F(FeedSessionTest, ASnapshotOfAnEndedSessionIsDropped) {
