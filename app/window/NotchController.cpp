@@ -482,6 +482,14 @@ void NotchController::configureFeed() {
         return transport;
     };
     const SourceFactory::Result result = SourceFactory::make(options);
+    // The feed drops the items of sources that stop with this configuration;
+    // on the rows they would still scroll out behind what replaces them.
+    const bool dropsShownItems =
+        !PlaceholderItem::isPlaceholder(m_latestItems) &&
+        std::any_of(m_latestItems.begin(), m_latestItems.end(), [&](const TickerItem& item) {
+            return std::none_of(result.sources.begin(), result.sources.end(),
+                                [&](const LiveSourcePtr& source) { return source->id() == item.source; });
+        });
     m_appliedFollows = options.follows;
     m_currentSources = result.sources;
     m_sourceInfos = result.infos();
@@ -501,6 +509,8 @@ void NotchController::configureFeed() {
             .isCached = false,
         });
     }
+    if (dropsShownItems)
+        rebuildTickers();
 }
 
 // MARK: - Updates
@@ -516,11 +526,8 @@ void NotchController::show(const Feed::Update& update) {
     replan();
     feedTickers(update.pulses);
     // Real items start a fresh strip instead of sliding in behind the message.
-    if (wasPlaceholder && !PlaceholderItem::isPlaceholder(m_latestItems)) {
-        for (TickerRenderer* ticker :
-             {m_bandTicker.get(), m_leftTicker.get(), m_rightTicker.get(), m_stripTicker.get()})
-            ticker->rebuild();
-    }
+    if (wasPlaceholder && !PlaceholderItem::isPlaceholder(m_latestItems))
+        rebuildTickers();
     if (m_hover.phase == HoverMachine::Phase::expanded && refreshPanel())
         present(true);
     if (m_settingsWindow->isWindowVisible())
@@ -683,6 +690,12 @@ void NotchController::replan() {
     configureTickers();
     present(false);
     updatePaused();
+}
+
+void NotchController::rebuildTickers() {
+    for (TickerRenderer* ticker :
+         {m_bandTicker.get(), m_leftTicker.get(), m_rightTicker.get(), m_stripTicker.get()})
+        ticker->rebuild();
 }
 
 void NotchController::configureTickers() {

@@ -239,6 +239,8 @@ private:
     void replan();
     void configureTickers();
     void feedTickers(const std::vector<ChangeDetector::Pulse>& pulses);
+    // Builds the four rows anew from their items: what was on them goes at once.
+    void rebuildTickers();
     // Outline.
     Path path(const ShapeState& state) const;
     NotchLayout::Options layoutOptions() const;

@@ -205,6 +205,34 @@ TEST_F(NotchFeedTest, TurningDemoModeOffAsksTheKeyringAndWaitsForIt) {
     EXPECT_TRUE(notch.needsNetwork());
 }
 
+TEST_F(NotchFeedTest, TurningDemoModeOffWithTheServicesDownTakesTheDemoOffTheRowsAtOnce) {
+    NotchController& notch = running();
+    const std::vector<TickerRenderer*> tickers{&notch.bandTicker(), &notch.leftTicker(), &notch.rightTicker(),
+                                               &notch.stripTicker()};
+    // The items that have entered the rows, the program's own messages aside.
+    const auto onTheRows = [&] {
+        std::vector<std::string> ids;
+        for (const TickerRenderer* ticker : tickers)
+            if (const MarqueeRenderer* marquee = ticker->marquee())
+                for (const Conveyor::Occurrence& occurrence : marquee->conveyor().occurrences())
+                    if (occurrence.itemID != PlaceholderItem::id)
+                        ids.push_back(occurrence.itemID);
+        return ids;
+    };
+    ASSERT_TRUE(settle([&] { return !onTheRows().empty(); })) << "the demo never reached the rows";
+
+    // No request is answered: every source fails.
+    notch.settings().setDemoMode(false);
+    ASSERT_TRUE(settle([&] {
+        return sourceIDs() == std::vector<std::string>{"openf1", "jolpica", "apify"};
+    }));
+    // The state shows in place of the demo, and nothing of it stays on the rows.
+    EXPECT_TRUE(PlaceholderItem::isPlaceholder(notch.latestItems()));
+    EXPECT_EQ(onTheRows(), std::vector<std::string>{});
+    ASSERT_TRUE(settle([&] { return notch.latestItems() == placeholder(PlaceholderItem::failing); }));
+    EXPECT_EQ(onTheRows(), std::vector<std::string>{});
+}
+
 TEST_F(NotchFeedTest, AnEmptyUpdateShowsThePlaceholderOfTheFeedsState) {
     const std::vector<std::pair<State, std::string_view>> rows{
         {State::loaded, "Nothing live right now"},
