@@ -97,9 +97,16 @@ X11Desktop::~X11Desktop() = default;
 
 std::vector<X11Desktop::Window> X11Desktop::windows() {
     const Connection& x = *m_connection;
-    const auto stacking = x.property(x.ask(x.root, x.ewmh._NET_CLIENT_LIST_STACKING, maximumWindows));
-    std::vector<uint32_t> ids = items(stacking.get());
-    // The list runs bottom to top.
+    const xcb_get_property_cookie_t stackingCookie =
+        x.ask(x.root, x.ewmh._NET_CLIENT_LIST_STACKING, maximumWindows);
+    const xcb_get_property_cookie_t clientsCookie = x.ask(x.root, x.ewmh._NET_CLIENT_LIST, maximumWindows);
+    std::vector<uint32_t> ids = items(x.property(stackingCookie).get());
+    const std::vector<uint32_t> clients = items(x.property(clientsCookie).get());
+    // Some managers publish no stacking list (xfwm4 with a single window); the
+    // client list holds the same windows, oldest first, as the stacking list
+    // runs bottom to top.
+    if (ids.empty())
+        ids = clients;
     std::reverse(ids.begin(), ids.end());
     std::vector<Window> result = read(ids, true);
     collect(false);
@@ -212,12 +219,13 @@ void X11Desktop::watch() {
 }
 
 void X11Desktop::follow(std::optional<uint32_t> window) {
-    if (window == m_followed)
-        return;
     const Connection& x = *m_connection;
     // Selections are per connection: this one's never change the toolkit's. A
     // window gone by now answers with an error event, which collect() drops.
-    if (m_followed) {
+    // The same id is selected again: once its window is destroyed the server
+    // may hand the id to another client's new window (a terminal closed and
+    // another opened), which carries none of this connection's selections.
+    if (m_followed && m_followed != window) {
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
         xcb_change_window_attributes(x.connection, *m_followed, XCB_CW_EVENT_MASK, &none);
     }

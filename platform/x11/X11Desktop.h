@@ -11,7 +11,8 @@
 namespace corvane {
 
 // The X server's windows as the window manager describes them (the EWMH
-// properties _NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW, _NET_WM_STATE,
+// properties _NET_CLIENT_LIST_STACKING or, without it, _NET_CLIENT_LIST,
+// _NET_ACTIVE_WINDOW, _NET_WM_STATE,
 // _NET_WM_WINDOW_TYPE, _NET_WM_DESKTOP and _NET_CURRENT_DESKTOP, and each
 // window's WM_CLASS), read over a connection of its own so that its event
 // selections never disturb the toolkit's. Free of Qt.
@@ -59,13 +60,15 @@ public:
     X11Desktop& operator=(const X11Desktop&) = delete;
 
     // The managed windows shown now (mapped, on the current desktop or on all
-    // desktops), front to back.
+    // desktops), front to back; newest first when the manager publishes no
+    // stacking list.
     std::vector<Window> windows();
     // The active window, when one is set and still exists.
     std::optional<Window> activeWindow();
 
     // Starts following changes: the root window's current desktop and active
-    // window, and the state of whichever window is active. Changes arrive on
+    // window, and the state of whichever window is active (followed anew at
+    // every change of the active window, even to the same id). Changes arrive on
     // fileDescriptor(); takeChanges() collects them.
     void watch();
     // The socket to the server; readable when changes may have arrived.

@@ -1,10 +1,12 @@
 #include "platform/x11/X11Desktop.h"
 
+#include "platform/x11/X11Connection.h"
 #include "tests/support/x11/WindowManagerTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -17,6 +19,27 @@ using Change = X11Desktop::Change;
 
 // How long a test waits to be sure that nothing is reported.
 constexpr std::chrono::milliseconds quiet(300);
+
+// An application's window, made over a connection of its own, as a terminal
+// makes one. Once the application ends its window is destroyed, and the server
+// hands its ids to the next client that connects.
+struct Application {
+    explicit Application(const std::string& display)
+        : connection(xcb_connect(display.c_str(), nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1512, 982, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(connection, window);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    ~Application() { xcb_disconnect(connection); }
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    xcb_connection_t* connection;
+    xcb_window_t window = XCB_NONE;
+};
 
 class X11DesktopTest : public testing::WindowManagerTest<1512, 982> {
 protected:
@@ -64,6 +87,22 @@ TEST_F(X11DesktopTest, ListsTheManagedWindowsShownFrontToBack) {
     // A window that is gone but still listed is left out.
     manager->destroy(editor);
     EXPECT_EQ(desktop->windows().size(), 2u);
+}
+
+TEST_F(X11DesktopTest, WithoutAStackingListTheClientListIsRead) {
+    const auto editor = manager->window(100, 80, 400, 300, "Editor");
+    const auto hidden = manager->window(0, 0, 200, 200, "Hidden", false);
+    const auto player = manager->window(0, 0, 1512, 982, "Player");
+    manager->clients({editor, hidden, player});
+    const std::vector<X11Desktop::Window> expected{
+        {player, 0, Rect(0, 0, 1512, 982), "Player", false},
+        {editor, 0, Rect(100, 80, 400, 300), "Editor", false},
+    };
+    EXPECT_EQ(desktop->windows(), expected);
+
+    // The stacking list, once there, decides the order.
+    manager->stacking({player, editor});
+    EXPECT_EQ(desktop->windows(), (std::vector<X11Desktop::Window>{expected[1], expected[0]}));
 }
 
 TEST_F(X11DesktopTest, LayersFollowTheWindowsTypeAndState) {
@@ -157,6 +196,32 @@ TEST_F(X11DesktopTest, ReportsWorkspaceActivationAndTheActiveWindowsState) {
     manager->activate(editor);
     (void)desktop->windows();
     EXPECT_EQ(changes(2), (std::vector<Change>{Change::currentDesktop, Change::activeWindow}));
+}
+
+TEST_F(X11DesktopTest, AWindowGivenAClosedWindowsIdIsFollowed) {
+    const auto& atoms = manager->atoms();
+    auto terminal = std::make_unique<Application>(display());
+    const xcb_window_t id = terminal->window;
+    manager->activate(id);
+    desktop->watch();
+
+    // Closed, it leaves the manager's active window as it was.
+    terminal.reset();
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (XcbOwned<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes_reply(
+        probe->connection(), xcb_get_window_attributes(probe->connection(), id), nullptr))) {
+        ASSERT_LT(std::chrono::steady_clock::now(), gone) << "the closed window stays";
+        ::poll(nullptr, 0, 5);
+    }
+    // The next terminal's window gets the same id, and the manager activates it.
+    const Application next(display());
+    ASSERT_EQ(next.window, id) << "the server gave the new window another id; nothing to test";
+    manager->activate(id);
+    EXPECT_EQ(changes(1), std::vector<Change>{Change::activeWindow});
+
+    // It is the new window whose state is followed.
+    manager->state(id, {atoms._NET_WM_STATE_FULLSCREEN});
+    EXPECT_EQ(changes(1), std::vector<Change>{Change::activeWindowState});
 }
 
 } // namespace

@@ -16,8 +16,8 @@ StandInWindowManager::StandInWindowManager(const std::string& display) {
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(m_connection, &m_ewmh);
     EXPECT_TRUE(xcb_ewmh_init_atoms_replies(&m_ewmh, cookies, nullptr));
     m_root = m_ewmh.screens[screen]->root;
-    for (xcb_atom_t property :
-         {m_ewmh._NET_CLIENT_LIST_STACKING, m_ewmh._NET_ACTIVE_WINDOW, m_ewmh._NET_CURRENT_DESKTOP})
+    for (xcb_atom_t property : {m_ewmh._NET_CLIENT_LIST_STACKING, m_ewmh._NET_CLIENT_LIST,
+                                m_ewmh._NET_ACTIVE_WINDOW, m_ewmh._NET_CURRENT_DESKTOP})
         xcb_delete_property(m_connection, m_root, property);
     sync();
 }
@@ -48,6 +48,11 @@ xcb_window_t StandInWindowManager::window(int x, int y, int width, int height, c
 void StandInWindowManager::stacking(std::vector<xcb_window_t> bottomToTop) {
     xcb_ewmh_set_client_list_stacking(&m_ewmh, 0, static_cast<uint32_t>(bottomToTop.size()),
                                       bottomToTop.data());
+    sync();
+}
+
+void StandInWindowManager::clients(std::vector<xcb_window_t> oldestFirst) {
+    xcb_ewmh_set_client_list(&m_ewmh, 0, static_cast<uint32_t>(oldestFirst.size()), oldestFirst.data());
     sync();
 }
 

@@ -12,7 +12,7 @@ namespace corvane::testing {
 // Plays the window manager's part on an X server that has none (a
 // PrivateXServer): makes top-level windows and sets the EWMH properties a
 // manager would set. Every call returns once the server has handled it.
-// Starting one clears the root window's list, active window and workspace.
+// Starting one clears the root window's lists, active window and workspace.
 class StandInWindowManager {
 public:
     explicit StandInWindowManager(const std::string& display);
@@ -26,6 +26,9 @@ public:
     // unset. The window goes with the manager.
     xcb_window_t window(int x, int y, int width, int height, const std::string& owner, bool mapped = true);
     void stacking(std::vector<xcb_window_t> bottomToTop);
+    // The client list, oldest first, which managers publish beside (or, some,
+    // instead of) the stacking list.
+    void clients(std::vector<xcb_window_t> oldestFirst);
     void activate(xcb_window_t window);
     void state(xcb_window_t window, std::vector<xcb_atom_t> atoms);
     void type(xcb_window_t window, xcb_atom_t type);
