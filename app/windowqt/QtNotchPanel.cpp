@@ -154,15 +154,18 @@ public:
             m_keepAboveNotifier =
                 std::make_unique<QSocketNotifier>(m_keepAbove->fileDescriptor(), QSocketNotifier::Read);
             QObject::connect(m_keepAboveNotifier.get(), &QSocketNotifier::activated, this,
-                             [this] { m_keepAbove->handleEvents(); });
+                             [this] { followStacking([this] { m_keepAbove->handleEvents(); }); });
         }
     }
 
     // Keeps the window above every other one while it is shown.
     void keepAbove(bool shown) {
         if (m_keepAbove)
-            m_keepAbove->keep(shown ? static_cast<uint32_t>(winId()) : 0);
+            followStacking([this, shown] { m_keepAbove->keep(shown ? static_cast<uint32_t>(winId()) : 0); });
     }
+
+    // Whether windows above it (a screen locker's) hide all of the window.
+    bool isCovered() const { return m_keepAbove && m_keepAbove->isCovered(); }
 
     std::optional<uint32_t> nativeWindow() const {
         if (!x11Connection() || !testAttribute(Qt::WA_WState_Created))
@@ -189,21 +192,13 @@ public:
 
     bool isExposed() const {
         const QWindow* window = windowHandle();
-        return window && window->isExposed();
+        return window && window->isExposed() && !isCovered();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Exposure changes arrive inside the window system's event handling;
-        // what they set off runs after it.
         if (event->type() == QEvent::Expose && watched == windowHandle())
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (onExposure)
-                        onExposure();
-                },
-                Qt::QueuedConnection);
+            exposureMayHaveChanged();
         return QWidget::eventFilter(watched, event);
     }
 
@@ -274,6 +269,29 @@ protected:
     }
 
 private:
+    // Exposure changes arrive inside the window system's event handling (or
+    // inside a call that shows or hides the window); what they set off runs
+    // after it.
+    void exposureMayHaveChanged() {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (onExposure)
+                    onExposure();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Runs `change` to the keeper's stacking and tells the observers when that
+    // covered or uncovered the window.
+    template <class Change>
+    void followStacking(const Change& change) {
+        const bool wasCovered = m_keepAbove->isCovered();
+        change();
+        if (m_keepAbove->isCovered() != wasCovered)
+            exposureMayHaveChanged();
+    }
+
     // Qt's window point in the view's coordinates, y up from the bottom edge.
     Point viewPoint(const QPointF& point) const { return {point.x(), height() - point.y()}; }
 

@@ -50,7 +50,8 @@ public:
     void orderFrontRegardless() override;
     void orderOut() override;
     bool isVisible() const override;
-    // What the window system last said: Qt's exposure of the window.
+    // What the window system last said: Qt's exposure of the window, unless
+    // the windows shown above it (a screen locker's) cover all of it.
     bool isExposed() const override;
     Subscription observeExposure(std::function<void()> onChange) override;
     Point mouseLocation() const override;

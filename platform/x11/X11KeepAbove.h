@@ -23,6 +23,9 @@ namespace corvane {
 // Should another program fight for the top, it gives up raising for a while
 // after maxRaises within raiseWindow.
 //
+// It also tells whether the kept window is wholly covered by windows shown
+// above it (a screen locker's, say), from the same events: no polling.
+//
 // One thread at a time. Reads block on round trips to the server. Free of Qt.
 class X11KeepAbove {
 public:
@@ -46,9 +49,17 @@ public:
     int fileDescriptor() const;
     // Reads what happened to the root's children since the last call, without
     // waiting, and restacks the kept window when another one shows above it,
-    // or when it was mapped or raised over a window that bypasses the manager.
-    // Returns whether it restacked.
+    // or when it was mapped or raised over a window that bypasses the manager;
+    // otherwise finds out anew whether it is covered. Returns whether it
+    // restacked.
     bool handleEvents();
+
+    // Whether the kept window, as last read, lies wholly inside the union of
+    // the windows shown above it; false while none is kept. A window covers
+    // the rectangle the server gives it, border included: neither its shape
+    // nor any transparency a compositing manager may show through it counts.
+    // Only the part of the kept window on the root window matters.
+    bool isCovered() const { return m_isCovered; }
 
     // Whether the kept window is where it belongs: no managed window shows
     // above it, short of the windows that bypass the manager, and none of
@@ -56,17 +67,27 @@ public:
     bool isInPlace();
 
 private:
+    struct Stacking;
+
     explicit X11KeepAbove(std::unique_ptr<X11Connection> connection);
+    // The root's children bottom to top, what each one is, and the rectangles
+    // of the kept window and of those shown above it; none when the kept
+    // window is not among them. With `lookBeneath` the windows beneath the
+    // kept one are read too.
+    std::optional<Stacking> readStacking(bool lookBeneath);
     // The managed window the kept one belongs right above, when it is not
     // there: the topmost managed window shown above it and below every window
     // that bypasses the manager above it; else, when `lookBeneath` and a window
     // that bypasses the manager lies between the kept window and the topmost
     // managed window beneath it, that managed window.
-    std::optional<uint32_t> belongsAbove(bool lookBeneath);
-    bool restackIfMisplaced(bool lookBeneath);
+    static std::optional<uint32_t> belongsAbove(const Stacking& stacking, bool lookBeneath);
+    // Restacks the kept window when it is misplaced, else notes whether it is
+    // covered; whether it restacked.
+    bool restackOrCheckCover(bool lookBeneath);
 
     std::unique_ptr<X11Connection> m_connection;
     uint32_t m_kept = 0;
+    bool m_isCovered = false;
     std::deque<std::chrono::steady_clock::time_point> m_raises;
 };
 

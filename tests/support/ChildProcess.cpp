@@ -128,14 +128,14 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
     return std::nullopt;
 }
 
-bool ChildProcess::waitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
+bool ChildProcess::waitForOutput(std::string_view text, std::chrono::milliseconds timeout, size_t from) {
     const auto deadline = Clock::now() + timeout;
-    while (m_output.find(text) == std::string::npos && Clock::now() < deadline) {
+    while (m_output.find(text, from) == std::string::npos && Clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (!readOutput(left))
             break;
     }
-    return m_output.find(text) != std::string::npos;
+    return m_output.find(text, from) != std::string::npos;
 }
 
 int ChildProcess::terminate() {

@@ -27,9 +27,9 @@ public:
     // Waits up to `timeout` for the process to end; its exit status, or none when
     // it is still running or was ended by a signal.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
-    // Collects output until it holds `text`, the output ends or `timeout` passes;
-    // whether it holds the text.
-    bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout);
+    // Collects output until it holds `text` (after its first `from` characters),
+    // the output ends or `timeout` passes; whether it holds the text.
+    bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout, size_t from = 0);
     // Asks the process to end (SIGTERM), kills it when it has not ended 10 s
     // later, and collects its last output; the status as waitpid reports it.
     int terminate();
@@ -39,14 +39,14 @@ public:
 
     // The output collected so far.
     const std::string& output() const { return m_output; }
+    // Collects whatever output is waiting, without waiting for more.
+    void drainOutput();
     bool isRunning() const { return m_pid > 0 && !m_status; }
 
 private:
     // Reads what is available within `timeout`; false once the output has ended.
     bool readOutput(std::chrono::milliseconds timeout);
     void reap(bool wait);
-    // Reads whatever output is waiting, without waiting for more.
-    void drainOutput();
 
     pid_t m_pid = -1;
     int m_outputFD = -1;

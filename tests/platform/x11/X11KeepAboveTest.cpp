@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <poll.h>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -32,6 +33,20 @@ protected:
             raised |= keeper->handleEvents();
         }
         return raised;
+    }
+
+    // Handles what arrives until the kept window's cover is `covered`, for a
+    // generous while at most; whether it came to be.
+    bool coverBecomes(bool covered) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (keeper->isCovered() != covered) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            pollfd readable{keeper->fileDescriptor(), POLLIN, 0};
+            ::poll(&readable, 1, 20);
+            keeper->handleEvents();
+        }
+        return true;
     }
 
     std::unique_ptr<X11KeepAbove> keeper;
@@ -149,6 +164,91 @@ TEST_F(X11KeepAboveTest, ItGivesUpWhenAnotherProgramFightsForTheTop) {
         EXPECT_EQ(raises, X11KeepAbove::maxRaises);
     else
         EXPECT_GE(raises, X11KeepAbove::maxRaises);
+}
+
+TEST_F(X11KeepAboveTest, TheKeptWindowIsCoveredOnlyWhileWindowsAboveItHideAllOfIt) {
+    struct Box {
+        int x, y, width, height;
+    };
+    struct Row {
+        const char* name;
+        Box notch;
+        std::vector<Box> above;
+        bool covered;
+    };
+    const std::vector<Row> rows{
+        {"nothing above it", {200, 0, 400, 40}, {}, false},
+        {"a locker over the screen", {200, 0, 400, 40}, {{0, 0, 800, 600}}, true},
+        {"a window over part of it", {200, 0, 400, 40}, {{0, 0, 599, 600}}, false},
+        {"a menu inside it", {200, 0, 400, 40}, {{250, 10, 100, 200}}, false},
+        {"two windows that meet over it",
+         {200, 0, 400, 40},
+         {{0, 0, 400, 40}, {400, 0, 400, 20}, {400, 20, 400, 20}},
+         true},
+        {"two windows a pixel apart", {200, 0, 400, 40}, {{0, 0, 400, 40}, {401, 0, 400, 40}}, false},
+        {"its part on the screen hidden", {-100, 0, 400, 40}, {{0, 0, 300, 40}}, true},
+    };
+    xcb_connection_t* connection = probe->connection();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const xcb_window_t notch = probe->overrideRedirectWindow(row.notch.x, row.notch.y, row.notch.width,
+                                                                 row.notch.height, 0xFFFFFF);
+        std::vector<xcb_window_t> windows{notch};
+        for (const Box& box : row.above)
+            windows.push_back(probe->overrideRedirectWindow(box.x, box.y, box.width, box.height, 0x304050));
+        keeper->keep(notch);
+        EXPECT_EQ(keeper->isCovered(), row.covered);
+        keeper->keep(0);
+        EXPECT_FALSE(keeper->isCovered());
+        for (const xcb_window_t window : windows)
+            xcb_destroy_window(connection, window);
+        probe->sync();
+    }
+}
+
+TEST_F(X11KeepAboveTest, ALockerCoversTheKeptWindowUntilItGoes) {
+    manager->window(0, 0, 800, 300, "Editor");
+    const xcb_window_t notch = probe->overrideRedirectWindow(200, 0, 400, 40, 0xFFFFFF);
+    keeper->keep(notch);
+    EXPECT_FALSE(keeper->isCovered());
+    xcb_connection_t* connection = probe->connection();
+
+    const xcb_window_t locker = probe->overrideRedirectWindow(0, 0, 800, 600, 0x304050);
+    EXPECT_TRUE(coverBecomes(true));
+    xcb_unmap_window(connection, locker);
+    probe->sync();
+    EXPECT_TRUE(coverBecomes(false));
+    xcb_map_window(connection, locker);
+    probe->sync();
+    EXPECT_TRUE(coverBecomes(true));
+    // Moved down, it leaves the top row uncovered.
+    const uint32_t lower[] = {100};
+    xcb_configure_window(connection, locker, XCB_CONFIG_WINDOW_Y, lower);
+    probe->sync();
+    EXPECT_TRUE(coverBecomes(false));
+    const uint32_t top[] = {0};
+    xcb_configure_window(connection, locker, XCB_CONFIG_WINDOW_Y, top);
+    probe->sync();
+    EXPECT_TRUE(coverBecomes(true));
+    xcb_destroy_window(connection, locker);
+    probe->sync();
+    EXPECT_TRUE(coverBecomes(false));
+
+    // A managed window mapped over it is no cover, not even for a moment: the
+    // kept window goes back on top.
+    manager->window(0, 0, 800, 600, "Dialog");
+    bool raised = false;
+    bool everCovered = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{keeper->fileDescriptor(), POLLIN, 0};
+        ::poll(&readable, 1, 20);
+        raised |= keeper->handleEvents();
+        everCovered |= keeper->isCovered();
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(keeper->isInPlace());
+    EXPECT_FALSE(everCovered);
 }
 
 } // namespace
