@@ -230,7 +230,9 @@ void X11Desktop::follow(std::optional<uint32_t> window) {
         xcb_change_window_attributes(x.connection, *m_followed, XCB_CW_EVENT_MASK, &none);
     }
     if (window && *window != x.root) {
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        // Its state, and its end: a window closed may leave the manager's
+        // active window as it was, with nothing else to say that it went.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(x.connection, *window, XCB_CW_EVENT_MASK, &mask);
     }
     m_followed = window;
@@ -267,7 +269,18 @@ void X11Desktop::collect(bool readSocket) {
                                                              : xcb_poll_for_queued_event(x.connection));
         if (!event)
             break;
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_DESTROY_NOTIFY) {
+            const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get());
+            if (m_followed && destroyed->window == *m_followed) {
+                // Nothing of it is selected any more; whatever is active now is
+                // followed afresh.
+                m_followed.reset();
+                m_changes.push_back(Change::activeWindow);
+            }
+            continue;
+        }
+        if (type != XCB_PROPERTY_NOTIFY)
             continue;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
         if (notify->window == x.root) {

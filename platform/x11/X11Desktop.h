@@ -49,7 +49,7 @@ public:
     // What watch() reports.
     enum class Change {
         currentDesktop,    // _NET_CURRENT_DESKTOP of the root window changed
-        activeWindow,      // _NET_ACTIVE_WINDOW changed
+        activeWindow,      // _NET_ACTIVE_WINDOW changed, or the active window was destroyed
         activeWindowState, // _NET_WM_STATE of the active window changed
     };
 
@@ -67,8 +67,9 @@ public:
     std::optional<Window> activeWindow();
 
     // Starts following changes: the root window's current desktop and active
-    // window, and the state of whichever window is active (followed anew at
-    // every change of the active window, even to the same id). Changes arrive on
+    // window, and the state and the end of whichever window is active
+    // (followed anew at every change of the active window, even to the same
+    // id, since a closed window's id may come back for a new one). Changes arrive on
     // fileDescriptor(); takeChanges() collects them.
     void watch();
     // The socket to the server; readable when changes may have arrived.

@@ -2,6 +2,7 @@
 
 #include "app/window/SpaceMonitor.h"
 #include "platform/qttimers/QtTimerService.h"
+#include "tests/support/ManualTimerService.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/x11/WindowManagerTest.h"
@@ -98,6 +99,29 @@ TEST_F(X11DesktopWindowsTest, TheSpaceMonitorFollowsAPlayerGoingFullScreenAndBac
     manager->currentDesktop(1);
     ASSERT_TRUE(testing::runEventsUntil([&] { return !monitor.isFullScreen(); }));
     EXPECT_EQ(flips, 4);
+}
+
+TEST_F(X11DesktopWindowsTest, AFullScreenPlayerClosedGivesTheRowBack) {
+    // A player full screen and active before the monitor starts: nothing else
+    // is on its way to the monitor.
+    const auto player = manager->window(1920, 100, 3024, 1964, "Player");
+    manager->stacking({player});
+    manager->state(player, {manager->atoms()._NET_WM_STATE_FULLSCREEN});
+    manager->activate(player);
+    testing::ManualTimerService timers;
+    SpaceMonitor monitor(std::make_unique<X11DesktopWindows>(display()), timers);
+    monitor.target = [&] {
+        return std::optional(panel);
+    };
+    monitor.start();
+    ASSERT_TRUE(monitor.isFullScreen());
+
+    // Closed, it stays the manager's active window; only its end says that it went.
+    manager->destroy(player);
+    EXPECT_TRUE(testing::runEventsUntil([&] {
+        timers.advance(SpaceMonitor::activationDelays.back());
+        return !monitor.isFullScreen();
+    }));
 }
 
 TEST_F(X11DesktopWindowsTest, WithoutAnXServerNothingIsShownAndNothingHappens) {

@@ -1,6 +1,5 @@
 #include "platform/x11/X11Desktop.h"
 
-#include "platform/x11/X11Connection.h"
 #include "tests/support/x11/WindowManagerTest.h"
 
 #include <gtest/gtest.h>
@@ -198,21 +197,17 @@ TEST_F(X11DesktopTest, ReportsWorkspaceActivationAndTheActiveWindowsState) {
     EXPECT_EQ(changes(2), (std::vector<Change>{Change::currentDesktop, Change::activeWindow}));
 }
 
-TEST_F(X11DesktopTest, AWindowGivenAClosedWindowsIdIsFollowed) {
+TEST_F(X11DesktopTest, AClosedActiveWindowIsReportedAndANewOneWithItsIdIsFollowed) {
     const auto& atoms = manager->atoms();
     auto terminal = std::make_unique<Application>(display());
     const xcb_window_t id = terminal->window;
     manager->activate(id);
     desktop->watch();
 
-    // Closed, it leaves the manager's active window as it was.
+    // Closed, it leaves the manager's active window as it was: the end of the
+    // active window is reported all the same.
     terminal.reset();
-    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (XcbOwned<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes_reply(
-        probe->connection(), xcb_get_window_attributes(probe->connection(), id), nullptr))) {
-        ASSERT_LT(std::chrono::steady_clock::now(), gone) << "the closed window stays";
-        ::poll(nullptr, 0, 5);
-    }
+    EXPECT_EQ(changes(1), std::vector<Change>{Change::activeWindow});
     // The next terminal's window gets the same id, and the manager activates it.
     const Application next(display());
     ASSERT_EQ(next.window, id) << "the server gave the new window another id; nothing to test";
