@@ -56,8 +56,9 @@ public:
 
     // Whether the kept window, as last read, lies wholly inside the union of
     // the windows shown above it; false while none is kept. A window covers
-    // the rectangle the server gives it, border included: neither its shape
-    // nor any transparency a compositing manager may show through it counts.
+    // the rectangle the server gives it, border included (an input-only window
+    // none): neither its shape nor any transparency a compositing manager may
+    // show through it counts.
     // Only the part of the kept window on the root window matters.
     bool isCovered() const { return m_isCovered; }
 
