@@ -9,12 +9,16 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace corvane {
 namespace {
 
 using namespace programtest;
+
+// What may still reach a window that has just been covered: a frame already on
+// its way, or an update fetched just before the pause, drawn once (a few
+// rectangles). A row that goes on moving draws dozens a second.
+constexpr int lateDrawings = 10;
 
 // A screen locker that speaks to nobody (no D-Bus, no session manager): only
 // its window, over the whole screen and bypassing the window manager, says
@@ -40,23 +44,6 @@ protected:
         ASSERT_TRUE(eventually([&] { return probe.drawings() > 20; }, launchTimeout)) << program->output();
     }
 
-    // Waits until no frame has reached the window for `still`; the drawings
-    // counted then.
-    int drawingsOnceStill(std::chrono::milliseconds still) {
-        int drawn = probe.drawings();
-        auto since = std::chrono::steady_clock::now();
-        const auto deadline = since + launchTimeout;
-        while (std::chrono::steady_clock::now() - since < still &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (const int now = probe.drawings(); now != drawn) {
-                drawn = now;
-                since = std::chrono::steady_clock::now();
-            }
-        }
-        return drawn;
-    }
-
     testing::PrivateXServer server{1512, 982};
     testing::XScreenProbe probe{server.display()};
     testing::TemporaryFolder home;
@@ -74,9 +61,8 @@ TEST_F(ProgramCoverTest, CoveredByALockersWindowItDrawsNothingAndPausesFetchingU
     size_t said = program->output().size();
     const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, 1512, 982, 0x304050);
     ASSERT_TRUE(program->waitForOutput("Fetching paused: hidden", launchTimeout, said)) << program->output();
-    // Frames already under way may still land; from then on nothing is drawn.
-    const int drawn = drawingsOnceStill(std::chrono::milliseconds(500));
-    EXPECT_FALSE(eventually([&] { return probe.drawings() > drawn; }, 4s))
+    const int drawn = probe.drawings();
+    EXPECT_FALSE(eventually([&] { return probe.drawings() > drawn + lateDrawings; }, 4s))
         << "frames reached the X server while the strip was covered";
 
     program->drainOutput();
@@ -84,7 +70,8 @@ TEST_F(ProgramCoverTest, CoveredByALockersWindowItDrawsNothingAndPausesFetchingU
     xcb_unmap_window(probe.connection(), locker);
     probe.sync();
     EXPECT_TRUE(program->waitForOutput("Fetching resumed", launchTimeout, said)) << program->output();
-    EXPECT_TRUE(eventually([&] { return probe.drawings() > drawn + 20; }, launchTimeout))
+    const int uncovered = probe.drawings();
+    EXPECT_TRUE(eventually([&] { return probe.drawings() > uncovered + 20; }, launchTimeout))
         << program->output();
     EXPECT_TRUE(program->isRunning());
 }
