@@ -49,7 +49,8 @@ std::string DataTab::accountStatus() const {
 }
 
 bool DataTab::canSaveAccount(std::string_view email, std::string_view password) {
-    return !email.empty() && !password.empty();
+    // Judged as it would be stored: blanks alone are no email.
+    return !trimmedBlanks(email).empty() && !password.empty();
 }
 
 void DataTab::saveAccount(std::string_view email, std::string_view password) {

@@ -38,10 +38,11 @@ public:
     // timetable and results only".
     bool isSignedIn() const;
     std::string accountStatus() const;
-    // Save is possible while neither field is empty, as typed.
+    // Save is possible once the email holds more than spaces and tabs and the
+    // password is not empty.
     static bool canSaveAccount(std::string_view email, std::string_view password);
     // Stores the email without spaces and tabs at either end and the password
-    // as typed; nothing while either is empty.
+    // as typed; nothing while Save is not possible.
     void saveAccount(std::string_view email, std::string_view password);
     void signOut();
 

@@ -87,8 +87,10 @@ TEST_F(DataTabTest, TheAccountKeepsItsPasswordAsTypedAndOnlyItsNameShows) {
         {"no password", "me@example.com", "", false},
         {"no email", "", "secret", false},
         {"both", "me@example.com", "secret", true},
-        // Tested as typed: spaces count.
-        {"an email of spaces", "  ", "secret", true},
+        // Judged as it would be stored: blanks alone are no email.
+        {"an email of spaces", "  ", "secret", false},
+        {"an email of tabs and spaces", "\t \t", "secret", false},
+        {"a password of spaces", "me@example.com", "  ", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -113,9 +115,11 @@ TEST_F(DataTabTest, TheAccountKeepsItsPasswordAsTypedAndOnlyItsNameShows) {
     EXPECT_TRUE(store->stored().empty());
     EXPECT_FALSE(tab.isSignedIn());
 
-    tab.saveAccount("   ", "secret");
-    ASSERT_TRUE(fixture.settle([&] { return tab.isSignedIn(); }));
-    EXPECT_EQ(tab.accountStatus(), "Signed in as ");
+    // No empty user name is ever stored, and so no "Signed in as " with nothing after it.
+    store->clearCalls();
+    tab.saveAccount(" \t ", "secret");
+    EXPECT_TRUE(isIdle());
+    EXPECT_FALSE(tab.isSignedIn());
 }
 
 TEST_F(DataTabTest, TheStatusSectionChoosingPricesAndTheKeyringsFirstRead) {
