@@ -466,7 +466,8 @@ void QtNotchPanel::popUpMenu(const std::vector<MenuTarget::Item>& items, Point l
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(QString::fromStdString(item.title));
+        // Titles come from the items: a symbol such as "M&M" is shown as written.
+        QAction* action = menu.addAction(toMenuText(item.title));
         action->setData(*item.tag);
         action->setCheckable(item.isChecked);
         action->setChecked(item.isChecked);

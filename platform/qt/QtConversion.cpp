@@ -22,6 +22,10 @@ QStringList toQStringList(const std::vector<std::string>& lines) {
     return list;
 }
 
+QString toMenuText(std::string_view text) {
+    return toQString(text).replace(u'&', QStringLiteral("&&"));
+}
+
 QColor toQColor(const Color& color) {
     const Color c = color.clamped();
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),

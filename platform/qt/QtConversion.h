@@ -28,6 +28,9 @@ namespace corvane {
 QString toQString(std::string_view text);
 // Each line as by toQString.
 QStringList toQStringList(const std::vector<std::string>& lines);
+// A menu entry's text as toQString, to be shown as written: Qt reads an "&" there
+// as marking the next letter as the entry's key, so each one is doubled.
+QString toMenuText(std::string_view text);
 
 // A case of an enum with text raw values as QML sees it ("pinned"), and back:
 // none for a text that names no case.

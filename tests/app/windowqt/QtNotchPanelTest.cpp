@@ -6,17 +6,24 @@
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApplication.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -146,6 +153,48 @@ TEST_F(QtNotchPanelTest, TheWindowShowsTheOutlineAndNothingElse) {
     EXPECT_EQ(at(700, 20), QColor(Qt::black));
     EXPECT_EQ(at(100, 20).alpha(), 0);
     EXPECT_EQ(at(700, 100).alpha(), 0);
+}
+
+TEST_F(QtNotchPanelTest, MenuEntriesShowTheirTitlesAsWrittenAndTakeNoKeyFromThem) {
+    // Titles taken from the items: NSE symbols such as "M&M".
+    const std::vector<MenuTarget::Item> items = {
+        {"Open “M&M”", 1},
+        {"", std::nullopt},
+        {"Pin “M&&M” Left of the Notch", 2},
+        {"Demo Mode", 3, true},
+    };
+    std::vector<std::string> shown;
+    std::vector<std::string> keys;
+    // Once the menu is up: reads what it shows, then types the letter M, which
+    // would choose an entry whose title made it the entry's key, and Escape.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        look.stop();
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            shown.push_back(action->iconText().toStdString());
+            keys.push_back(QKeySequence::mnemonic(action->text()).toString().toStdString());
+        }
+        for (const auto& [key, text] :
+             {std::pair{Qt::Key_M, QStringLiteral("m")}, {Qt::Key_Escape, QString()}}) {
+            if (!menu->isVisible())
+                break;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(menu, &press);
+        }
+    });
+    look.start();
+    std::optional<int> chosen;
+    panel.popUpMenu(items, {700, 420}, [&](int tag) { chosen = tag; });
+
+    EXPECT_EQ(shown, (std::vector<std::string>{"Open “M&M”", "Pin “M&&M” Left of the Notch", "Demo Mode"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(chosen, std::nullopt);
 }
 
 TEST_F(QtNotchPanelTest, ObserversHearWhenTheWindowIsExposedAndWhenNot) {
