@@ -66,7 +66,8 @@ int run(int argc, char** argv) {
     // not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lumaro"));
+    // No display name: on X11 Qt would append it to every window title ("Lumaro
+    // Settings — Lumaro"). Each window names itself for users instead.
     QApplication::setApplicationVersion(QString::fromUtf8(build::version));
     QApplication::setDesktopFileName(QStringLiteral("com.corvane.app"));
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -316,6 +317,39 @@ TEST_F(ProgramInteractionTest, AFirstRunShowsTheWelcomeCardWhichTakesClicksButNe
     EXPECT_EQ(focus(), below);
     EXPECT_EQ(activeWindow(), below);
     EXPECT_EQ(probe.clicks(), 1);
+}
+
+TEST_F(ProgramInteractionTest, SettingsFromTheMenuOpenAWindowTitledExactlyLumaroSettings) {
+    ASSERT_FALSE(server.display().empty());
+    launch(R"({"hasCompletedOnboarding": true, "expandOnHover": false})");
+    const Rect& anchor = window.layout.anchor;
+
+    // Resting beside the notch drops the strip, which then takes a right-click.
+    moveTo(onScreen({anchor.minX() - 60, anchor.midY()}));
+    const auto peek = window.region(window.layout.peek);
+    ASSERT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::bounding, peek); }, launchTimeout))
+        << program->output();
+    moveTo(onScreen({anchor.midX(), anchor.minY() - 11}));
+    ASSERT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, peek); }, 5s));
+    probe.click(3);
+    ASSERT_TRUE(eventually([&] { return probe.overrideRedirectWindows().size() == 2; }, 5s))
+        << program->output();
+    // "Settings…" is second from the bottom, above "Quit Lumaro".
+    ASSERT_TRUE(probe.pressKey(upKey));
+    ASSERT_TRUE(probe.pressKey(upKey));
+    ASSERT_TRUE(probe.pressKey(returnKey));
+
+    std::vector<xcb_window_t> windows;
+    ASSERT_TRUE(eventually(
+        [&] {
+            windows = probe.managedWindows();
+            return windows.size() == 1 && probe.property(windows.front(), "_NET_WM_NAME");
+        },
+        launchTimeout))
+        << program->output();
+    // What the server holds is what a window manager shows in the title bar.
+    EXPECT_EQ(probe.property(windows.front(), "_NET_WM_NAME"), "Lumaro Settings");
+    EXPECT_EQ(probe.property(windows.front(), "WM_NAME"), "Lumaro Settings");
 }
 
 TEST_F(ProgramInteractionTest, ATerminationSignalEndsItCleanly) {

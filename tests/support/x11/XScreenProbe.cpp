@@ -182,6 +182,14 @@ std::optional<xcb_window_t> XScreenProbe::windowUnderPointer() {
 }
 
 std::vector<xcb_window_t> XScreenProbe::overrideRedirectWindows() {
+    return mappedWindows(true);
+}
+
+std::vector<xcb_window_t> XScreenProbe::managedWindows() {
+    return mappedWindows(false);
+}
+
+std::vector<xcb_window_t> XScreenProbe::mappedWindows(bool overrideRedirect) {
     std::vector<xcb_window_t> found;
     const ReplyPtr<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
@@ -191,10 +199,26 @@ std::vector<xcb_window_t> XScreenProbe::overrideRedirectWindows() {
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
-        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+        if (attributes && bool(attributes->override_redirect) == overrideRedirect &&
+            attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             found.push_back(children[i]);
     }
     return found;
+}
+
+std::optional<std::string> XScreenProbe::property(xcb_window_t window, const std::string& name) {
+    const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 1, static_cast<uint16_t>(name.size()), name.c_str()),
+        nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_connection,
+        xcb_get_property(m_connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8)
+        return std::nullopt;
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return std::string(bytes, static_cast<size_t>(xcb_get_property_value_length(reply.get())));
 }
 
 void XScreenProbe::sync() {

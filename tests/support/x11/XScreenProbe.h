@@ -77,12 +77,18 @@ public:
 
     // The mapped top-level windows that bypass the window manager.
     std::vector<xcb_window_t> overrideRedirectWindows();
+    // The mapped top-level windows that do not: those a window manager manages.
+    std::vector<xcb_window_t> managedWindows();
+    // The text the window's property `name` (WM_NAME, _NET_WM_NAME) holds, as
+    // the server keeps it; none when it is unset or holds no text.
+    std::optional<std::string> property(xcb_window_t window, const std::string& name);
 
     // A round trip: everything sent so far has been handled by the server.
     void sync();
 
 private:
     void readEvents();
+    std::vector<xcb_window_t> mappedWindows(bool overrideRedirect);
 
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_NONE;
