@@ -19,7 +19,9 @@ bool contains(const std::vector<std::string>& list, const ChangeKind& kind) {
 std::optional<std::string> AlertsTab::statusLine() const {
     const NotifierStatus status = m_model.notificationStatus();
     const AppSettings& settings = m_model.settings();
-    if (!settings.notificationsEnabled() && status != NotifierStatus::denied)
+    // A refusal or a missing service is why the switch is off, so it shows either way.
+    const bool saysWhyOff = status == NotifierStatus::denied || status == NotifierStatus::unavailable;
+    if (!settings.notificationsEnabled() && !saysWhyOff)
         return std::nullopt;
     switch (status) {
     case NotifierStatus::unknown:
@@ -27,6 +29,8 @@ std::optional<std::string> AlertsTab::statusLine() const {
         return std::nullopt;
     case NotifierStatus::denied:
         return "Turned off for Lumaro in system settings.";
+    case NotifierStatus::unavailable:
+        return "No notification service is running.";
     case NotifierStatus::allowed:
         return settings.demoMode() ? "Allowed. None are sent while Demo mode is on." : "Allowed.";
     }

@@ -23,10 +23,12 @@ public:
         : m_model(model) {}
 
     // The sentence under "Send notifications": none while notifications are off
-    // (unless the desktop refused them) or the permission is not known; the
-    // refusal; or that they are allowed, saying so when demo mode holds them back.
+    // (unless the desktop refused them or has no notification service) or the
+    // permission is not known; the refusal; that no service is running; or that
+    // they are allowed, saying so when demo mode holds them back.
     std::optional<std::string> statusLine() const;
-    // The button to the desktop's notification settings shows while they are refused.
+    // The button to the desktop's notification settings shows while they are
+    // refused; with no service there is nothing there to turn on.
     bool offersSystemSettings() const;
     // The test notification can be sent only where notifications are allowed.
     bool canSendTest() const;

@@ -179,6 +179,11 @@ NotchController::NotchController(std::unique_ptr<AppSettings> settings,
         if (NotchController* controller = alive(self))
             controller->m_notifier->openSystemSettings();
     };
+    // The Alerts tab follows the notification service coming and going.
+    m_notifier->onStatusChange = [self](AlertNotifier::Status status) {
+        if (NotchController* controller = alive(self))
+            controller->m_settingsModel->setNotificationStatus(status);
+    };
 }
 
 NotchController::~NotchController() = default;

@@ -33,6 +33,11 @@ public:
     // Opens the desktop's notification settings, best effort.
     virtual void openSystemSettings() = 0;
 
+    // Called with the new status() each time the notification service coming or
+    // going changes it, once the status has been read or asked or the notifier
+    // started. Set by the owner; main thread.
+    std::function<void(Status)> onStatusChange;
+
 protected:
     AlertNotifier() = default;
     AlertNotifier(const AlertNotifier&) = default;

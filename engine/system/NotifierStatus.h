@@ -6,12 +6,14 @@ namespace corvane {
 
 // Whether the application may post notifications, as last read or asked. With no
 // permission step on the desktop, a notification service on the session bus means
-// `allowed` and none means `denied`; `notAsked` is never read there.
+// `allowed` and none means `unavailable`: nothing was declined, there is nobody to
+// ask. `denied` is a service that refuses to answer; `notAsked` is never read there.
 enum class NotifierStatus {
     unknown, // not read yet
     notAsked,
     allowed,
     denied,
+    unavailable, // no notification service to post to
 };
 
 template <>
@@ -21,6 +23,7 @@ struct EnumRawValues<NotifierStatus> {
         std::pair{NotifierStatus::notAsked, std::string_view("notAsked")},
         std::pair{NotifierStatus::allowed, std::string_view("allowed")},
         std::pair{NotifierStatus::denied, std::string_view("denied")},
+        std::pair{NotifierStatus::unavailable, std::string_view("unavailable")},
     };
 };
 

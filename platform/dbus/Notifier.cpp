@@ -39,6 +39,17 @@ bool isMissingService(const QDBusError& error) {
            error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
+// What an answer to the capabilities question says of notifications. Without a
+// bus there is no service either; only a service that answers with an error
+// refuses them.
+NotifierStatus statusAfter(const QDBusError& error, const QDBusConnection& bus) {
+    if (!error.isValid())
+        return NotifierStatus::allowed;
+    if (isMissingService(error) || !bus.isConnected())
+        return NotifierStatus::unavailable;
+    return NotifierStatus::denied;
+}
+
 std::string text(const QString& string) {
     return string.toStdString();
 }
@@ -67,22 +78,19 @@ void Notifier::start() {
     if (m_isStarted)
         return;
     m_isStarted = true;
-    // From here on the owner watcher keeps what is known of the service current.
-    m_capabilities.reset();
+    watchService();
     // Naming the service makes the bus pass on only the signals its current owner
     // sends, so no other client can click our notifications for us.
     m_bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), this,
                   SLOT(actionInvoked(uint, QString)));
     m_bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"), this,
                   SLOT(notificationClosed(uint, uint)));
-    auto* ownerWatcher =
-        new QDBusServiceWatcher(serviceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &Notifier::serviceOwnerChanged);
 }
 
 void Notifier::refreshStatus(std::function<void(Status)> done) {
+    watchService();
     readCapabilities([this, done = std::move(done)](const QDBusError& error) {
-        m_status = error.isValid() ? Status::denied : Status::allowed;
+        m_status = statusAfter(error, m_bus);
         if (done)
             done(m_status);
     });
@@ -92,9 +100,11 @@ void Notifier::requestPermission(std::function<void(bool granted)> done) {
     start();
     readCapabilities([this, done = std::move(done)](const QDBusError& error) {
         const bool granted = !error.isValid();
-        m_status = granted ? Status::allowed : Status::denied;
-        if (granted || isMissingService(error))
-            Log::app().info(granted ? "Notifications allowed" : "Notifications declined");
+        m_status = statusAfter(error, m_bus);
+        if (granted)
+            Log::app().info("Notifications allowed");
+        else if (isMissingService(error))
+            Log::app().info("Notifications unavailable: no notification service is running");
         else
             Log::app().error("Notification permission failed: " + text(error.message()));
         if (done)
@@ -234,11 +244,33 @@ void Notifier::notificationClosed(uint id, uint) {
     std::erase_if(m_shown, [&](const auto& entry) { return entry.second.id == id; });
 }
 
-void Notifier::serviceOwnerChanged() {
+void Notifier::watchService() {
+    if (m_isWatchingService)
+        return;
+    m_isWatchingService = true;
+    // From here on the owner watcher keeps what is known of the service current.
+    m_capabilities.reset();
+    auto* ownerWatcher =
+        new QDBusServiceWatcher(serviceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(
+        ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString&, const QString&, const QString& newOwner) { serviceOwnerChanged(newOwner); });
+}
+
+void Notifier::serviceOwnerChanged(const QString& newOwner) {
     // Another service numbers its notifications afresh: an old id could name
     // someone else's notification, and the new service may read markup or not.
     m_shown.clear();
     m_capabilities.reset();
+    setStatus(newOwner.isEmpty() ? Status::unavailable : Status::allowed);
+}
+
+void Notifier::setStatus(Status status) {
+    if (status == m_status)
+        return;
+    m_status = status;
+    if (onStatusChange)
+        onStatusChange(status);
 }
 
 } // namespace corvane

@@ -27,7 +27,10 @@ namespace corvane {
 // (org.freedesktop.Notifications on the session bus): it reads whether
 // notifications can be shown, posts the alert planner's notes and opens a note's
 // link when the user clicks it. The desktop has no permission step: a service on
-// the bus counts as allowed, none as denied, and asking answers at once.
+// the bus counts as allowed, none (or no bus) as unavailable, a service that
+// answers with an error as denied, and asking answers at once. From its first
+// status read, permission request or start() on, it follows the service coming
+// and going and reports each change of status() through onStatusChange.
 //
 // Lives on the main thread; every operation and callback runs there, and no call
 // waits for the bus. Answers still on their way when the notifier is destroyed
@@ -67,16 +70,18 @@ public:
     bool isStarted() const override { return m_isStarted; }
 
     // Listens, once, for clicks on this application's notifications and for their
-    // closing; later calls do nothing. post() and requestPermission() call it.
+    // closing, and follows the service; later calls do nothing. post() and
+    // requestPermission() call it.
     void start() override;
 
-    // Asks the service for its capabilities: allowed when it answers, denied when
-    // there is none or it fails. Stores the answer in status() and hands it to `done`.
+    // Asks the service for its capabilities: allowed when it answers, unavailable
+    // when there is none, denied when it fails. Stores the answer in status() and
+    // hands it to `done`; from then on the service is followed.
     void refreshStatus(std::function<void(Status)> done) override;
 
     // start(), then the same question. Hands `done` whether notifications can be
-    // shown and logs "Notifications allowed" or "Notifications declined"; a failure
-    // other than a missing service is logged as such. status() becomes allowed or denied.
+    // shown and logs "Notifications allowed", or that no notification service is
+    // running; any other failure is logged as such. status() becomes as above.
     void requestPermission(std::function<void(bool granted)> done) override;
 
     // Posts each note, in order, with the desktop's message sound or silenced. A
@@ -121,12 +126,15 @@ private:
     void sendPending();
     void dropPending(const QDBusError& error);
     void send(const PendingNote& pending);
-    void serviceOwnerChanged();
+    void watchService();
+    void serviceOwnerChanged(const QString& newOwner);
+    void setStatus(Status status);
 
     QDBusConnection m_bus;
     Desktop m_desktop;
     Status m_status = Status::unknown;
     bool m_isStarted = false;
+    bool m_isWatchingService = false;
     // Known once the service has answered; a body is escaped when it reads markup.
     std::optional<QStringList> m_capabilities;
     bool m_readingForPost = false;

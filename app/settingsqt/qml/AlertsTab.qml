@@ -17,6 +17,7 @@ FormPage {
         footer: "Off unless you turn them on. At most one a minute for each event."
 
         Toggle {
+            objectName: "sendNotifications"
             title: "Send notifications"
             value: tab.settings.notificationsEnabled
             onSwitched: on => tab.alerts.setNotifications(on)
@@ -25,12 +26,14 @@ FormPage {
             visible: tab.alerts.statusLine !== ""
             Layout.fillWidth: true
             Label {
+                objectName: "notificationStatus"
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: tab.alerts.statusLine
                 color: palette.placeholderText
             }
             Button {
+                objectName: "openNotificationSettings"
                 visible: tab.alerts.offersSystemSettings
                 text: "Open system settings"
                 onClicked: tab.model.openNotificationSettings()

@@ -35,6 +35,9 @@ TEST_F(AlertsTabTest, TheStatusLineSaysWhatTheDesktopAllows) {
         {false, Status::allowed, false, std::nullopt},
         {false, Status::unknown, false, std::nullopt},
         {false, Status::denied, false, "Turned off for Lumaro in system settings."},
+        // Nothing was declined, so there is nothing to turn on in the system settings.
+        {false, Status::unavailable, false, "No notification service is running."},
+        {true, Status::unavailable, false, "No notification service is running."},
         {true, Status::unknown, false, std::nullopt},
         {true, Status::notAsked, false, std::nullopt},
         {true, Status::denied, true, "Turned off for Lumaro in system settings."},

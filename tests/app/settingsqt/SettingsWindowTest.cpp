@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +142,43 @@ TEST_F(SettingsWindowTest, EveryTabShowsItsSectionsAndItsControlsWriteTheSetting
     driver.visit("Data");
     EXPECT_EQ(driver.sectionTitles(), (Strings{"Now", "Indian prices: Upstox", "Formula 1: OpenF1"}));
     EXPECT_EQ(fixture.model().selectedTab(), Tab::data);
+}
+
+TEST_F(SettingsWindowTest, TheAlertsTabSaysWhyNotificationsAreOffAndOffersOnlyAButtonThatHelps) {
+    struct Row {
+        const char* name;
+        NotifierStatus status;
+        bool enabled;
+        std::optional<std::string> line; // none: no status row
+        bool offersSettings;
+    };
+    const Row rows[] = {
+        {"no-service", NotifierStatus::unavailable, false, "No notification service is running.", false},
+        {"refused", NotifierStatus::denied, false, "Turned off for Lumaro in system settings.", true},
+        {"allowed", NotifierStatus::allowed, false, std::nullopt, false},
+        {"allowed-on", NotifierStatus::allowed, true, "Allowed. None are sent while Demo mode is on.", false},
+        {"no-service-on", NotifierStatus::unavailable, true, "No notification service is running.", false},
+    };
+    std::vector<bool> asked;
+    fixture.model().onSetNotifications = [&](bool on) {
+        asked.push_back(on);
+    };
+    open(Tab::alerts);
+    // The tab stays shown while what it reads changes under it.
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.setNotificationsEnabled(row.enabled);
+        fixture.model().setNotificationStatus(row.status);
+        const QQuickItem* line = driver.named("notificationStatus");
+        EXPECT_EQ(line ? std::optional(text(line)) : std::nullopt, row.line);
+        EXPECT_EQ(driver.named("openNotificationSettings") != nullptr, row.offersSettings);
+        driver.saveScreenshot(std::string("alerts-") + row.name);
+    }
+    // The switch asks whatever the status; the answer decides what it shows.
+    settings.setNotificationsEnabled(false);
+    driver.click(inside(driver.named("sendNotifications"), "QQuickSwitch"));
+    EXPECT_EQ(asked, std::vector<bool>{true});
+    EXPECT_FALSE(inside(driver.named("sendNotifications"), "QQuickSwitch")->property("checked").toBool());
 }
 
 TEST_F(SettingsWindowTest, ControlsFollowChangesMadeElsewhere) {

@@ -84,25 +84,41 @@ protected:
 };
 
 TEST_F(NotifierTest, StatusFollowsThePresenceOfTheService) {
+    using Status = Notifier::Status;
     StandInNotificationService service;
     Notifier notifier(QDBusConnection::sessionBus(), recordingDesktop());
-    EXPECT_EQ(notifier.status(), Notifier::Status::unknown);
+    std::vector<Status> reported;
+    notifier.onStatusChange = [&](Status status) {
+        reported.push_back(status);
+    };
+    EXPECT_EQ(notifier.status(), Status::unknown);
 
-    // No service: denied, and asking answers "declined" at once.
-    EXPECT_EQ(refreshed(notifier), Notifier::Status::denied);
+    // No service: nothing was declined, there is nobody to ask.
+    EXPECT_EQ(refreshed(notifier), Status::unavailable);
     EXPECT_FALSE(granted(notifier));
-    EXPECT_EQ(notifier.status(), Notifier::Status::denied);
-    EXPECT_EQ(logs.messages(LogCategory::app), std::vector<std::string>{"Notifications declined"});
+    EXPECT_EQ(notifier.status(), Status::unavailable);
+    EXPECT_EQ(logs.messages(LogCategory::app),
+              std::vector<std::string>{"Notifications unavailable: no notification service is running"});
 
+    // From the first read on, the service coming and going is followed
+    // without asking it anything.
     ASSERT_TRUE(service.registerService());
-    EXPECT_EQ(refreshed(notifier), Notifier::Status::allowed);
+    ASSERT_TRUE(runEventsUntil([&] { return !reported.empty(); }));
+    EXPECT_EQ(reported, std::vector<Status>{Status::allowed});
+    EXPECT_EQ(notifier.status(), Status::allowed);
+    EXPECT_EQ(service.capabilityReads(), 0);
+    EXPECT_EQ(refreshed(notifier), Status::allowed);
     EXPECT_TRUE(granted(notifier));
-    EXPECT_EQ(notifier.status(), Notifier::Status::allowed);
     EXPECT_EQ(logs.messages(LogCategory::app).back(), "Notifications allowed");
     EXPECT_TRUE(service.calls().empty());
 
     service.unregisterService();
-    EXPECT_EQ(refreshed(notifier), Notifier::Status::denied);
+    ASSERT_TRUE(runEventsUntil([&] { return reported.size() == 2; }));
+    EXPECT_EQ(reported.back(), Status::unavailable);
+    EXPECT_EQ(notifier.status(), Status::unavailable);
+    EXPECT_EQ(refreshed(notifier), Status::unavailable);
+    // The answers to reads and requests went to their askers only.
+    EXPECT_EQ(reported.size(), 2u);
 }
 
 TEST_F(NotifierTest, WithoutTheServiceOrABusNothingIsSentAndAFailureIsLogged) {
@@ -123,12 +139,13 @@ TEST_F(NotifierTest, WithoutTheServiceOrABusNothingIsSentAndAFailureIsLogged) {
         ASSERT_FALSE(nowhere.isConnected());
         Notifier notifier(nowhere, recordingDesktop());
         EXPECT_FALSE(granted(notifier));
-        EXPECT_EQ(notifier.status(), Notifier::Status::denied);
+        // Without a bus there is no service either.
+        EXPECT_EQ(notifier.status(), Notifier::Status::unavailable);
         ASSERT_EQ(logs.records().size(), 1u);
         EXPECT_EQ(logs.records()[0].level, LogLevel::error);
         EXPECT_TRUE(logs.records()[0].message.starts_with("Notification permission failed: "))
             << logs.records()[0].message;
-        EXPECT_EQ(refreshed(notifier), Notifier::Status::denied);
+        EXPECT_EQ(refreshed(notifier), Notifier::Status::unavailable);
         QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
     }
 }

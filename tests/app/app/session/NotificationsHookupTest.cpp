@@ -1,5 +1,6 @@
 #include "tests/app/window/NotchControllerFixture.h"
 
+#include "app/settings/AlertsTab.h"
 #include "platform/dbus/Notifier.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/dbus/BusEventLoop.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 // The controller's notifications through the real notifier to a stand-in
 // notification service on the private bus.
@@ -24,17 +26,19 @@ class NotificationsHookupTest : public NotchControllerTest {
 protected:
     NotificationsHookupTest() {
         testing::busTestApplication();
-        notifierMaker = [] { return std::make_unique<Notifier>(QDBusConnection::sessionBus()); };
+        notifierMaker = [] {
+            return std::make_unique<Notifier>(QDBusConnection::sessionBus());
+        };
         EXPECT_TRUE(service.registerService());
     }
     ~NotificationsHookupTest() override { service.unregisterService(); }
 
-    NotchController& ready(bool demo) {
-        return running([demo](AppSettings& settings) {
+    NotchController& ready(bool demo, bool notifications = true) {
+        return running([demo, notifications](AppSettings& settings) {
             settings.setShowSports(false);
             settings.setShowMarkets(false);
             settings.setDemoMode(demo);
-            settings.setNotificationsEnabled(true);
+            settings.setNotificationsEnabled(notifications);
             settings.setNotifyKinds({"cricket.wicket"});
         });
     }
@@ -71,6 +75,36 @@ TEST_F(NotificationsHookupTest, TheTestNotificationReadsAsItShould) {
     const StandInNotificationService::Call& call = service.calls()[0];
     EXPECT_EQ(call.summary, QStringLiteral("Lumaro"));
     EXPECT_EQ(call.body, QStringLiteral("Notifications are on. Each change you tick sends one like this."));
+}
+
+TEST_F(NotificationsHookupTest, WithoutAServiceNothingIsDeclinedAndTheAlertsTabFollowsItsComingAndGoing) {
+    service.unregisterService();
+    NotchController& notch = ready(false, false);
+    const AlertsTab tab(notch.settingsModel());
+    const std::string missing = "No notification service is running.";
+
+    // Switched on with no service on the bus: it stays off and says why, with
+    // no button to system settings that have nothing to turn on.
+    notch.settingsModel().onSetNotifications(true);
+    ASSERT_TRUE(runEventsUntil([&] { return tab.statusLine().has_value(); }));
+    EXPECT_EQ(tab.statusLine(), missing);
+    EXPECT_FALSE(tab.offersSystemSettings());
+    EXPECT_FALSE(notch.settings().notificationsEnabled());
+
+    // The service starts while the tab is shown: the sentence goes, and the
+    // switch turns on.
+    ASSERT_TRUE(service.registerService());
+    ASSERT_TRUE(runEventsUntil([&] { return !tab.statusLine().has_value(); }));
+    notch.settingsModel().onSetNotifications(true);
+    ASSERT_TRUE(runEventsUntil([&] { return notch.settings().notificationsEnabled(); }));
+    EXPECT_EQ(tab.statusLine(), "Allowed.");
+    EXPECT_TRUE(tab.canSendTest());
+
+    // It goes again: the tab says so at once, and the user's choice stays.
+    service.unregisterService();
+    ASSERT_TRUE(runEventsUntil([&] { return tab.statusLine() == missing; }));
+    EXPECT_FALSE(tab.canSendTest());
+    EXPECT_TRUE(notch.settings().notificationsEnabled());
 }
 
 } // namespace
