@@ -585,6 +585,8 @@ void NotchController::updatePaused() {
     m_bandTicker->setPaused(!motion.band);
     m_leftTicker->setPaused(!motion.left);
     m_rightTicker->setPaused(!motion.right);
+    // Content that changes meanwhile (a fetch already under way) waits too.
+    m_panel->setDrawingHeld(!visible);
     if (visible)
         updatePolling();
     else

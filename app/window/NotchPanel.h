@@ -44,6 +44,11 @@ public:
     // Whether some of the window can be seen now: it is on the screen and the
     // system has not reported it wholly covered or its screen off.
     virtual bool isExposed() const = 0;
+    // Whether changes to the content are drawn. Held while nobody can see the
+    // window (the session locked, the display off, the strip covered): nothing
+    // is painted meanwhile, and released, the window is brought up to date at
+    // once. Drawn at first.
+    virtual void setDrawingHeld(bool held) = 0;
     // Calls `onChange` on the main thread, on a later turn of the main loop,
     // after isExposed() may have changed, until the subscription ends.
     [[nodiscard]] virtual Subscription observeExposure(std::function<void()> onChange) = 0;

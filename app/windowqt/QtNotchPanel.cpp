@@ -85,6 +85,7 @@ public:
     void host(NotchView& view) {
         m_view = &view;
         m_compositor = std::make_unique<Compositor>(view.layer(), this);
+        m_compositor->setHeld(m_isDrawingHeld);
         m_compositor->onFrame = [this](double mediaTime) {
             followOutline(mediaTime);
         };
@@ -188,6 +189,12 @@ public:
             window->installEventFilter(this);
             m_isWatchingExposure = true;
         }
+    }
+
+    void holdDrawing(bool held) {
+        m_isDrawingHeld = held;
+        if (m_compositor)
+            m_compositor->setHeld(held);
     }
 
     bool isExposed() const {
@@ -302,6 +309,7 @@ private:
 
     NotchView* m_view = nullptr;
     std::unique_ptr<Compositor> m_compositor;
+    bool m_isDrawingHeld = false;
     bool m_isPrepared = false;
     bool m_isWatchingExposure = false;
     bool m_hasShapes = false;
@@ -358,6 +366,10 @@ bool QtNotchPanel::isVisible() const {
 
 bool QtNotchPanel::isExposed() const {
     return m_window->isExposed();
+}
+
+void QtNotchPanel::setDrawingHeld(bool held) {
+    m_window->holdDrawing(held);
 }
 
 Subscription QtNotchPanel::observeExposure(std::function<void()> onChange) {

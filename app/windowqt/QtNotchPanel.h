@@ -53,6 +53,7 @@ public:
     // What the window system last said: Qt's exposure of the window, unless
     // the windows shown above it (a screen locker's) cover all of it.
     bool isExposed() const override;
+    void setDrawingHeld(bool held) override;
     Subscription observeExposure(std::function<void()> onChange) override;
     Point mouseLocation() const override;
     bool isMouseButtonDown() const override;

@@ -72,8 +72,24 @@ void Compositor::layerTreeDidChange() {
         requestFrame();
 }
 
+void Compositor::setHeld(bool held) {
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (held) {
+        m_frameRequested = false;
+        m_plannedFrameTime.reset();
+        m_paceTimer.stop();
+        m_fallbackTimer.stop();
+        m_wakeTimer.stop();
+    } else {
+        // What changed meanwhile is the damage against the last frame shown.
+        requestFrame();
+    }
+}
+
 void Compositor::requestFrame() {
-    if (m_frameRequested || !m_target)
+    if (m_frameRequested || !m_target || m_held)
         return;
     // A hidden widget shows nothing; showing it asks for a frame again.
     if (!m_target->isVisible())
@@ -208,6 +224,9 @@ void Compositor::show(const Frame& frame) {
 }
 
 void Compositor::schedule(const Frame& frame, double now) {
+    // An exposure painted while held arranges nothing: the release does.
+    if (m_held)
+        return;
     if (frame.animating) {
         m_frameInterval = std::max(displayInterval(), 1 / frame.frameRate);
         m_plannedFrameTime = now + m_frameInterval;

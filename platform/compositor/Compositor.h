@@ -87,6 +87,13 @@ public:
     // frame; the widget is not told. The frame loop and tests use it.
     Frame prepareFrame(double mediaTime);
 
+    // Holds the frames while nobody can see the window (a locked session, a
+    // window covering it): changes to the tree wait, no timer is armed and
+    // nothing is painted but what the window system asks for (an exposure).
+    // Released, one frame brings the window up to date. Not held at first.
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
+
     // Whether a frame has been asked for and not yet run.
     bool isFrameRequested() const { return m_frameRequested; }
     // Runs a frame now: reports ended animations, flattens, asks for the repaint
@@ -129,6 +136,7 @@ private:
     bool m_treeChanged = true;
     bool m_frameRequested = false;
     bool m_inFrame = false;
+    bool m_held = false;
     QTimer m_wakeTimer;
     QTimer m_paceTimer;
     QTimer m_fallbackTimer;

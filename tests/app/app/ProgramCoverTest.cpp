@@ -15,9 +15,9 @@ namespace {
 
 using namespace programtest;
 
-// What may still reach a window that has just been covered: a frame already on
-// its way, or an update fetched just before the pause, drawn once (a few
-// rectangles). A row that goes on moving draws dozens a second.
+// What may still reach a window that has just been covered: the rectangles of
+// a frame already on its way to the server. A row that goes on moving draws
+// dozens a second.
 constexpr int lateDrawings = 10;
 
 // A screen locker that speaks to nobody (no D-Bus, no session manager): only

@@ -331,16 +331,21 @@ TEST_F(NotchFeedTest, AWindowNobodySeesPausesEveryRendererAndTheFeed) {
     };
     EXPECT_EQ(moving(), (std::vector<bool>{false, true, false, false}));
     EXPECT_FALSE(notch.feed().pauseReasons().contains(PauseReasons::hidden));
+    EXPECT_FALSE(parts.panel->drawingHeld);
 
+    // Covered, nothing moves and nothing is drawn, not even an update that
+    // a fetch already under way brings.
     parts.panel->cover(true);
     EXPECT_EQ(moving(), (std::vector<bool>{false, false, false, false}));
     EXPECT_TRUE(notch.feed().pauseReasons().contains(PauseReasons::hidden));
+    EXPECT_TRUE(parts.panel->drawingHeld);
 
     // Uncovered, what the phase allows moves again.
     notch.hover().phase = Phase::peeking;
     parts.panel->cover(false);
     EXPECT_EQ(moving(), (std::vector<bool>{true, false, false, false}));
     EXPECT_FALSE(notch.feed().pauseReasons().contains(PauseReasons::hidden));
+    EXPECT_FALSE(parts.panel->drawingHeld);
 
     // Hidden for a reason, too.
     notch.hide(HideReason::noScreens);
@@ -364,8 +369,10 @@ TEST_F(NotchFeedTest, TheSystemsStateReachesTheFeedAndLowPowerSlowsTheRow) {
     parts.watcher->reports.event(LifecycleEvent::screenIsLocked);
     EXPECT_EQ(notch.feed().pauseReasons(), PauseReasons::screenLocked.inserting(PauseReasons::hidden));
     EXPECT_TRUE(notch.bandTicker().isPaused());
+    EXPECT_TRUE(parts.panel->drawingHeld);
     parts.watcher->reports.event(LifecycleEvent::screenIsUnlocked);
     EXPECT_FALSE(notch.bandTicker().isPaused());
+    EXPECT_FALSE(parts.panel->drawingHeld);
 
     parts.watcher->reports.lowPower(true);
     EXPECT_TRUE(notch.appliedLowPower());

@@ -93,6 +93,7 @@ public:
     }
     bool isVisible() const override { return visible; }
     bool isExposed() const override { return visible && !covered; }
+    void setDrawingHeld(bool held) override { drawingHeld = held; }
     Subscription observeExposure(std::function<void()> onChange) override {
         return exposure.add(std::move(onChange));
     }
@@ -129,6 +130,7 @@ public:
     NotchView* contentView = nullptr;
     bool visible = false;
     bool covered = false;
+    bool drawingHeld = false;
     ObserverList<> exposure;
     int orderedFront = 0;
     int orderedOut = 0;

@@ -312,6 +312,29 @@ TEST_F(CompositorTest, RunningAFrameRepaintsTheDamagedRectOnly) {
     EXPECT_TRUE(painted.contains(QRect(35, 80, 10, 10))); // where it is
     EXPECT_LT(painted.width() * painted.height(), 200 * 100 / 10);
 
+    // Held, changes wait and no timer is armed; released, one frame paints
+    // all that changed meanwhile.
+    Compositor& compositor = window->compositor();
+    compositor.setHeld(true);
+    const auto heldFrames = compositor.frameCount();
+    const auto heldPaints = compositor.paintCount();
+    Transaction::withoutActions([&] { layer->setPosition({80, 15}); });
+    BasicAnimation fade("opacity", 1.0, 0.0, 1);
+    layer->addAnimation(fade, "fade");
+    EXPECT_FALSE(compositor.isFrameRequested());
+    EXPECT_FALSE(compositor.isTimerArmed());
+    // (An exposure would still be painted: the window system asks for it.)
+    testing::runEventsFor(50);
+    EXPECT_EQ(compositor.frameCount(), heldFrames);
+    layer->removeAllAnimations();
+    compositor.setHeld(false);
+    EXPECT_TRUE(compositor.isFrameRequested());
+    compositor.runFrame();
+    ASSERT_TRUE(paintsReach(heldPaints + 1));
+    const QRect caughtUp = compositor.lastPaintedRegion().boundingRect();
+    EXPECT_TRUE(caughtUp.contains(QRect(35, 80, 10, 10))); // where it was when held
+    EXPECT_TRUE(caughtUp.contains(QRect(75, 80, 10, 10))); // where it went meanwhile
+
     // A hidden window asks for no frames.
     window->hide();
     Transaction::withoutActions([&] { layer->setPosition({60, 15}); });
