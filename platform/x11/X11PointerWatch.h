@@ -13,7 +13,9 @@ namespace corvane {
 // selected on the root window over a connection of its own. Raw events reach
 // every client that asks for them, whichever window the pointer is over and
 // whoever holds a grab, and change nothing for anybody else; they carry no
-// position, which the caller asks of the server when it needs it.
+// position, which the caller asks of the server when it needs it. They come
+// from devices only: a pointer that a program puts somewhere (a warp) makes
+// none, and is found only by asking the server.
 //
 // One thread at a time. Free of Qt.
 class X11PointerWatch {

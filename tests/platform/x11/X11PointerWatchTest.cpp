@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace corvane {
@@ -62,6 +63,27 @@ TEST_F(X11PointerWatchTest, HearsMovesAndReleasesOverAnyWindow) {
     EXPECT_TRUE(heard());
     // Nothing more came.
     EXPECT_FALSE(heard(std::chrono::milliseconds(100)));
+}
+
+TEST_F(X11PointerWatchTest, DeviceMovesAreHeardAPointerPutSomewhereIsNot) {
+    struct Row {
+        const char* name;
+        std::function<void()> move;
+        bool heard;
+    };
+    const std::vector<Row> rows{
+        {"an absolute device", [&] { probe->movePointer(300, 200); }, true},
+        {"a mouse", [&] { probe->movePointerBy(-40, 30); }, true},
+        // Nothing moved: the pointer is only put there.
+        {"a warp", [&] { probe->warpPointer(500, 400); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        probe->movePointer(100, 100);
+        ASSERT_TRUE(heard());
+        row.move();
+        EXPECT_EQ(heard(std::chrono::milliseconds(row.heard ? 500 : 150)), row.heard);
+    }
 }
 
 TEST_F(X11PointerWatchTest, TheWheelAndTheMiddleButtonAreNoMove) {

@@ -68,9 +68,31 @@ XScreenProbe::Pixels XScreenProbe::grab(int x, int y, int width, int height) {
 }
 
 void XScreenProbe::movePointer(int x, int y) {
+    // Detail 0: the coordinates are where the pointer goes.
     xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, static_cast<int16_t>(x),
                         static_cast<int16_t>(y), 0);
     sync();
+}
+
+void XScreenProbe::movePointerBy(int dx, int dy) {
+    // Detail 1: the coordinates are how far it goes.
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE,
+                        static_cast<int16_t>(dx), static_cast<int16_t>(dy), 0);
+    sync();
+}
+
+void XScreenProbe::warpPointer(int x, int y) {
+    xcb_warp_pointer(m_connection, XCB_NONE, m_root, 0, 0, 0, 0, static_cast<int16_t>(x),
+                     static_cast<int16_t>(y));
+    sync();
+}
+
+std::pair<int, int> XScreenProbe::pointer() {
+    const ReplyPtr<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    if (!reply)
+        return {0, 0};
+    return {reply->root_x, reply->root_y};
 }
 
 void XScreenProbe::click(uint8_t button) {
@@ -121,10 +143,25 @@ void XScreenProbe::readEvents() {
         const uint8_t type = event->response_type & 0x7F;
         if (type == XCB_BUTTON_PRESS)
             ++m_clicks;
+        else if (type == XCB_VISIBILITY_NOTIFY)
+            m_wasCovered |=
+                reinterpret_cast<xcb_visibility_notify_event_t*>(event)->state != XCB_VISIBILITY_UNOBSCURED;
         else if (m_damageEvent && type == m_damageEvent)
             ++m_drawings;
         std::free(event);
     }
+}
+
+void XScreenProbe::watchCovering(xcb_window_t window) {
+    const uint32_t mask[] = {XCB_EVENT_MASK_VISIBILITY_CHANGE};
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, mask);
+    sync();
+}
+
+bool XScreenProbe::wasCovered() {
+    sync();
+    readEvents();
+    return m_wasCovered;
 }
 
 bool XScreenProbe::watchDrawing(xcb_window_t window) {

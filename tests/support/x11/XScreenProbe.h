@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane::testing {
@@ -44,8 +45,19 @@ public:
     };
     Pixels grab(int x, int y, int width, int height);
 
-    // Moves the pointer to root position (x, y) as a pointing device would.
+    // Moves the pointer to root position (x, y) as an absolute pointing device
+    // would (a tablet, a remote desktop's server): an XTest motion with
+    // absolute coordinates.
     void movePointer(int x, int y);
+    // Moves the pointer by (dx, dy) as a mouse would: an XTest motion relative
+    // to where it is.
+    void movePointerBy(int dx, int dy);
+    // Puts the pointer at root position (x, y) the way a program does, with no
+    // device moving (a warp, as xdotool mousemove sends): the desktop's
+    // device events, raw events among them, say nothing of it.
+    void warpPointer(int x, int y);
+    // Where the pointer is, in root coordinates.
+    std::pair<int, int> pointer();
     // Presses and releases `button` (1 left, 3 right) where the pointer is.
     void click(uint8_t button);
     // Presses `button`, or lets it go, where the pointer is.
@@ -68,6 +80,12 @@ public:
     bool watchDrawing(xcb_window_t window);
     // The drawings into watched windows so far.
     int drawings();
+
+    // From now on notes whether `window` is ever covered, even in part, by
+    // another window (no other client may be listening for its visibility).
+    void watchCovering(xcb_window_t window);
+    // Whether a watched window has been covered since it was first watched.
+    bool wasCovered();
 
     // A window across (x, y, width, height) that bypasses the window manager,
     // mapped over everything, as a screen locker's; gone with the probe.
@@ -94,6 +112,7 @@ private:
     xcb_window_t m_root = XCB_NONE;
     int m_clicks = 0;
     int m_drawings = 0;
+    bool m_wasCovered = false;
     uint8_t m_damageEvent = 0;
 };
 
