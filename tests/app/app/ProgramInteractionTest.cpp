@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,6 +103,16 @@ protected:
                coverage(*shape, screenWidth, windowHeight) == coverage(expected, screenWidth, windowHeight);
     }
 
+    // Whether the window takes a click at `point`: its input region, read back
+    // from the server, holds it (the window lies at the screen's top left).
+    bool takesClicksAt(ScreenPoint point) {
+        const auto shape = X11WindowShape::get(probe.connection(), *notch, X11WindowShape::Kind::input);
+        return shape && std::any_of(shape->begin(), shape->end(), [&](const auto& rect) {
+                   return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y &&
+                          point.y < rect.y + rect.height;
+               });
+    }
+
     // The height of the input region's bounding box, in pixels.
     int inputHeight() {
         const auto shape = X11WindowShape::get(probe.connection(), *notch, X11WindowShape::Kind::input);
@@ -113,6 +124,14 @@ protected:
     }
 
     void moveTo(ScreenPoint point) { probe.movePointer(point.x, point.y); }
+
+    // Whether a window that bypasses the window manager other than the
+    // program's shows: its menu.
+    bool menuShows() {
+        const auto windows = probe.overrideRedirectWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](xcb_window_t shown) { return shown != *notch; });
+    }
 
     testing::PrivateXServer server{screenWidth, screenHeight};
     testing::StandInWindowManager manager{server.display()};
@@ -137,7 +156,7 @@ TEST_F(ProgramInteractionTest, ThePointerDropsTheStripAClickOpensThePanelAndItsM
     EXPECT_TRUE(shapeIs(X11WindowShape::Kind::input, {}));
     moveTo(onScreen({anchor.minX() - 60, anchor.midY()}));
     probe.click(1);
-    EXPECT_EQ(probe.clicks(1, 2s), 1);
+    EXPECT_EQ(probe.clicks(1, launchTimeout), 1);
 
     // Resting there, the pointer drops the strip below the notch: the outline
     // and the region that takes clicks are the strip's now, and its text shows.
@@ -146,7 +165,7 @@ TEST_F(ProgramInteractionTest, ThePointerDropsTheStripAClickOpensThePanelAndItsM
         << program->output();
     const ScreenPoint onStrip = onScreen({anchor.midX(), anchor.minY() - 11});
     moveTo(onStrip);
-    EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, peek); }, 5s));
+    EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, peek); }, launchTimeout));
     const int stripTop = static_cast<int>(windowHeight - anchor.minY());
     Pixels strip;
     EXPECT_TRUE(eventually(
@@ -154,14 +173,14 @@ TEST_F(ProgramInteractionTest, ThePointerDropsTheStripAClickOpensThePanelAndItsM
             strip = probe.grab(static_cast<int>(anchor.midX()) - 180, stripTop, 360, 22);
             return lightPixels(strip) > 30;
         },
-        5s));
+        launchTimeout));
     keep(probe.grab(0, 0, screenWidth, 200), "1-strip");
     EXPECT_EQ(probe.windowUnderPointer(), *notch);
 
     // A click opens the panel: it takes clicks over its whole outline and its
     // rows' text shows.
     probe.click(1);
-    ASSERT_TRUE(eventually([&] { return inputHeight() > 150; }, 5s)) << program->output();
+    ASSERT_TRUE(eventually([&] { return inputHeight() > 150; }, launchTimeout)) << program->output();
     EXPECT_EQ(probe.clicks(), 1) << "the click on the strip reached the window below";
     const int panelHeight = inputHeight() - stripTop;
     Pixels panel;
@@ -170,7 +189,7 @@ TEST_F(ProgramInteractionTest, ThePointerDropsTheStripAClickOpensThePanelAndItsM
             panel = probe.grab(static_cast<int>(anchor.midX()) - 240, stripTop, 480, panelHeight);
             return lightPixels(panel) > 400;
         },
-        5s));
+        launchTimeout));
     keep(probe.grab(0, 0, screenWidth, windowHeight), "2-panel");
 
     // A right-click on the first row opens the menu; "Hide for 1 Hour" (fourth
@@ -180,45 +199,51 @@ TEST_F(ProgramInteractionTest, ThePointerDropsTheStripAClickOpensThePanelAndItsM
     const auto rowBand = [&] {
         return probe.grab(static_cast<int>(anchor.midX()) - 330, onRow.y - 8, 400, 16);
     };
-    Pixels row = rowBand();
-    // Once the highlight has come.
-    EXPECT_TRUE(eventually(
-        [&] {
-            const Pixels now = rowBand();
-            const bool settled = now.rgb == row.rgb;
-            row = now;
-            return settled;
-        },
-        5s));
-    ASSERT_GT(lightPixels(row), 30) << "no row under the pointer";
     const auto headingBand = [&] {
         return probe.grab(static_cast<int>(anchor.midX()) - 330, stripTop + 14 + 26, 120, 22);
     };
-    const Pixels heading = headingBand();
-    ASSERT_GT(lightPixels(heading, 60), 10) << "no section heading above the row";
-    probe.click(3);
-    ASSERT_TRUE(eventually([&] { return probe.overrideRedirectWindows().size() == 2; }, 5s))
+    // Once the demo's items have come (the panel lists the live row under the
+    // pointer, below its section's heading) and the panel has grown to hold
+    // them, taking clicks there.
+    ASSERT_TRUE(eventually(
+        [&] {
+            return lightPixels(rowBand()) > 30 && lightPixels(headingBand(), 60) > 10 && takesClicksAt(onRow);
+        },
+        launchTimeout))
+        << "no row under the pointer\n"
         << program->output();
-    std::this_thread::sleep_for(300ms); // for the picture: the menu paints a moment after it shows
+    const Pixels heading = headingBand();
+    // The menu opens with its top-left corner at the pointer.
+    const auto underMenu = [&] {
+        return probe.grab(onRow.x + 4, onRow.y + 4, 60, 12);
+    };
+    const Pixels beforeMenu = underMenu();
+    probe.click(3);
+    ASSERT_TRUE(eventually([&] { return menuShows(); }, launchTimeout)) << program->output();
+    // Once it has painted, it is up and takes the keys.
+    EXPECT_TRUE(eventually([&] { return underMenu().rgb != beforeMenu.rgb; }, launchTimeout));
     keep(probe.grab(0, 0, screenWidth, 600), "3-menu");
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(probe.pressKey(upKey));
     ASSERT_TRUE(probe.pressKey(returnKey));
-    EXPECT_TRUE(eventually([&] { return probe.overrideRedirectWindows().size() == 1; }, 5s));
-    EXPECT_TRUE(
-        eventually([&] { return settingsFile(home).find("\"hiddenItems\"") != std::string::npos; }, 5s))
+    EXPECT_TRUE(eventually([&] { return !menuShows(); }, launchTimeout));
+    EXPECT_TRUE(eventually([&] { return settingsFile(home).find("\"hiddenItems\"") != std::string::npos; },
+                           launchTimeout))
         << settingsFile(home);
     // The row was the only live one: its section heading goes with it.
-    EXPECT_TRUE(eventually([&] { return headingBand().rgb != heading.rgb; }, 5s)) << "the row stayed";
+    EXPECT_TRUE(eventually([&] { return headingBand().rgb != heading.rgb; }, launchTimeout))
+        << "the row stayed";
     keep(probe.grab(0, 0, screenWidth, windowHeight), "4-hidden");
 
     // "Quit Lumaro", the last entry, ends the program at once and cleanly.
+    ASSERT_TRUE(eventually([&] { return takesClicksAt(onRow); }, launchTimeout));
+    const Pixels beforeSecondMenu = underMenu();
     probe.click(3);
-    ASSERT_TRUE(eventually([&] { return probe.overrideRedirectWindows().size() == 2; }, 5s))
-        << program->output();
+    ASSERT_TRUE(eventually([&] { return menuShows(); }, launchTimeout)) << program->output();
+    EXPECT_TRUE(eventually([&] { return underMenu().rgb != beforeSecondMenu.rgb; }, launchTimeout));
     ASSERT_TRUE(probe.pressKey(upKey));
     ASSERT_TRUE(probe.pressKey(returnKey));
-    EXPECT_EQ(program->waitForExit(5s), 0) << program->output();
+    EXPECT_EQ(program->waitForExit(launchTimeout), 0) << program->output();
 }
 
 TEST_F(ProgramInteractionTest, AFirstRunShowsTheWelcomeCardWhichTakesClicksButNeverTheKeyboard) {
@@ -266,28 +291,28 @@ TEST_F(ProgramInteractionTest, AFirstRunShowsTheWelcomeCardWhichTakesClicksButNe
     // there has made the card's outline the part of the window that takes clicks.
     const auto onCard = [&](int x, int y) {
         probe.movePointer(cardLeft + x, cardTop + y);
-        EXPECT_TRUE(
-            eventually([&] { return shapeIs(X11WindowShape::Kind::input, window.region(card)); }, 5s));
+        EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, window.region(card)); },
+                               launchTimeout));
         probe.click(1);
     };
     // Waits for the card to show something else than `before`.
     const auto changed = [&](const Pixels& before) {
-        return eventually([&] { return cardPixels().rgb != before.rgb; }, 5s);
+        return eventually([&] { return cardPixels().rgb != before.rgb; }, launchTimeout);
     };
 
     // Beside the card, a click reaches the window below.
     onCard(200, 60);
     probe.movePointer(cardLeft - 40, cardTop + 60);
-    EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, {}); }, 5s));
+    EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, {}); }, launchTimeout));
     probe.click(1);
-    EXPECT_EQ(probe.clicks(1, 2s), 1);
+    EXPECT_EQ(probe.clicks(1, launchTimeout), 1);
 
     // The third chip of the first page, "Markets", shows markets alone.
     Pixels before = cardPixels();
     onCard(378, 76);
     EXPECT_TRUE(changed(before)) << program->output();
-    EXPECT_TRUE(
-        eventually([&] { return settingsFile(home).find("\"showSports\": false") != std::string::npos; }, 5s))
+    EXPECT_TRUE(eventually(
+        [&] { return settingsFile(home).find("\"showSports\": false") != std::string::npos; }, launchTimeout))
         << settingsFile(home);
     keep(probe.grab(0, 0, screenWidth, 260), "welcome-2-markets");
     EXPECT_EQ(probe.clicks(), 1) << "the click on the card reached the window below";
@@ -302,15 +327,17 @@ TEST_F(ProgramInteractionTest, AFirstRunShowsTheWelcomeCardWhichTakesClicksButNe
         }
     }
     EXPECT_TRUE(eventually(
-        [&] { return settingsFile(home).find("\"hasCompletedOnboarding\": true") != std::string::npos; }, 5s))
+        [&] { return settingsFile(home).find("\"hasCompletedOnboarding\": true") != std::string::npos; },
+        launchTimeout))
         << settingsFile(home);
     EXPECT_NE(settingsFile(home).find("\"demoMode\": true"), std::string::npos);
 
     // The card goes, the outline is the resting one again, and at rest no
     // part of the window takes a click.
     EXPECT_TRUE(eventually(
-        [&] { return shapeIs(X11WindowShape::Kind::bounding, window.region(window.layout.resting)); }, 5s));
-    EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, {}); }, 5s));
+        [&] { return shapeIs(X11WindowShape::Kind::bounding, window.region(window.layout.resting)); },
+        launchTimeout));
+    EXPECT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, {}); }, launchTimeout));
     keep(probe.grab(0, 0, screenWidth, 260), "welcome-3-done");
 
     // Nothing of the card took the keyboard from the window that had it.

@@ -19,7 +19,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -228,14 +227,23 @@ TEST(Program, InDemoModeTheRowScrollsLiveItemsAndFollowsTheSettingsFile) {
         launchTimeout))
         << program.output();
 
-    // A moment later the text stands further left (at 40 points a second).
-    bool moved = false;
-    for (int attempt = 0; attempt < 6 && !moved; ++attempt) {
-        before = row.grab(probe);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        moved = movedLeft(before, row.grab(probe), row);
-    }
-    EXPECT_TRUE(moved) << program.output();
+    // Soon the text stands further left (at 40 points a second). New items
+    // may take its place meanwhile: then the row is compared from there on.
+    before = row.grab(probe);
+    auto since = std::chrono::steady_clock::now();
+    EXPECT_TRUE(eventually(
+        [&] {
+            const testing::XScreenProbe::Pixels now = row.grab(probe);
+            if (now.rgb != before.rgb && movedLeft(before, now, row))
+                return true;
+            if (std::chrono::steady_clock::now() - since > 2s) {
+                before = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return false;
+        },
+        launchTimeout))
+        << program.output();
 
     // Sports and markets turned off from outside: only the subdued message is left.
     writeSettings(home, R"({"hasCompletedOnboarding": true, "showSports": false, "showMarkets": false})");

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 namespace {
@@ -38,6 +39,8 @@ protected:
         const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
         ASSERT_TRUE(bus);
         environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
+        // The debug lines say what the program has seen and done.
+        environment["CORVANE_LOG"] = "debug";
         program.emplace(CORVANE_PROGRAM, std::vector<std::string>{}, environment);
         ASSERT_TRUE(runEventsUntil(
             [&] {
@@ -48,6 +51,39 @@ protected:
             },
             launchTimeoutMs))
             << program->output();
+    }
+
+    // Runs the event loop until the program's output holds `text` past its
+    // first `from` characters; false when it does not within the launch time.
+    bool outputSays(std::string_view text, std::string::size_type from = 0) {
+        return runEventsUntil(
+            [&] { return program->waitForOutput(text, std::chrono::milliseconds(10), from); },
+            launchTimeoutMs);
+    }
+
+    // Runs the event loop until nothing has been drawn into the watched
+    // windows for `quiet` ms; false when drawing goes on for the launch time.
+    bool drawingStops(int quiet) {
+        int drawn = probe.drawings();
+        auto since = std::chrono::steady_clock::now();
+        return runEventsUntil(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                if (const int count = probe.drawings(); count != drawn) {
+                    drawn = count;
+                    since = now;
+                }
+                return now - since >= std::chrono::milliseconds(quiet);
+            },
+            launchTimeoutMs);
+    }
+
+    // Whether the screen's top row, beside the notch and across it, shows
+    // nothing but `rgb`.
+    bool topRowIs(uint32_t rgb) {
+        const auto pixels = probe.grab(500, 0, 512, 30);
+        return !pixels.rgb.empty() &&
+               std::count(pixels.rgb.begin(), pixels.rgb.end(), rgb) == static_cast<long>(pixels.rgb.size());
     }
 
     testing::PrivateXServer server{1512, 982};
@@ -63,24 +99,27 @@ TEST_F(ProgramSessionTest, WhileTheSessionIsLockedNothingIsDrawn) {
     ASSERT_TRUE(logind.registerService());
     launch();
     ASSERT_TRUE(probe.watchDrawing(*notch));
-    // The demo scrolls: frames keep coming.
-    ASSERT_TRUE(runEventsUntil([&] { return probe.drawings() > 20; }, launchTimeoutMs)) << program->output();
+    // The demo's items have come (a loaded machine may take a while) and
+    // scroll: frames keep coming.
+    ASSERT_TRUE(outputSays("Fetched demo [")) << program->output();
+    ASSERT_TRUE(outputSays("Fetched demo-markets [")) << program->output();
+    const int scrolled = probe.drawings();
+    ASSERT_TRUE(runEventsUntil([&] { return probe.drawings() > scrolled + 20; }, launchTimeoutMs))
+        << program->output();
     ASSERT_FALSE(logind.askedSessions().isEmpty()) << "the program never looked for its session";
 
     logind.lock();
-    // Once the program says it heard the lock (a loaded machine may take a
-    // while), and frames already sent have reached us, nothing more may come.
-    ASSERT_TRUE(
-        runEventsUntil([&] { return program->waitForOutput("screen locked", std::chrono::milliseconds(10)); },
-                       launchTimeoutMs))
-        << program->output();
-    runEventsFor(500);
+    ASSERT_TRUE(outputSays("screen locked")) << program->output();
+    // Once the program has heard the lock, what was already on its way (a
+    // frame, a fetch under way) may still be drawn; after that nothing.
+    ASSERT_TRUE(drawingStops(2000)) << "frames kept coming while the session was locked";
     const int drawn = probe.drawings();
     runEventsFor(5000);
     EXPECT_EQ(probe.drawings(), drawn) << "frames reached the X server while the session was locked";
 
     logind.unlock();
-    EXPECT_TRUE(runEventsUntil([&] { return probe.drawings() > drawn + 20; }, 10000)) << program->output();
+    EXPECT_TRUE(runEventsUntil([&] { return probe.drawings() > drawn + 20; }, launchTimeoutMs))
+        << program->output();
     EXPECT_TRUE(program->isRunning());
 }
 
@@ -98,15 +137,15 @@ TEST_F(ProgramSessionTest, AScreenLockersWindowStaysAboveTheStrip) {
         launchTimeoutMs));
 
     // A locker maps its window over everything, bypassing the window manager;
-    // the strip goes on below it.
+    // the program sees its window covered and stops its row, which goes on
+    // below the locker.
     const uint32_t lockerColour = 0x304050;
-    probe.overrideRedirectWindow(0, 0, 1512, 982, lockerColour);
-    runEventsFor(1500);
-    const auto pixels = probe.grab(500, 0, 512, 30);
-    ASSERT_FALSE(pixels.rgb.empty());
-    EXPECT_EQ(std::count(pixels.rgb.begin(), pixels.rgb.end(), lockerColour),
-              static_cast<long>(pixels.rgb.size()))
-        << "the strip shows over the locker";
+    const std::string::size_type seen = program->output().size();
+    const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, 1512, 982, lockerColour);
+    probe.watchCovering(locker);
+    ASSERT_TRUE(outputSays("Ticker paused", seen)) << program->output();
+    EXPECT_FALSE(probe.wasCovered()) << "the strip went over the locker";
+    EXPECT_TRUE(topRowIs(lockerColour)) << "the strip shows over the locker";
     EXPECT_TRUE(program->isRunning());
 }
 
@@ -119,11 +158,7 @@ TEST_F(ProgramSessionTest, AScreenLockerUpBeforeTheStripAppearsStaysAboveIt) {
     launch(locker);
     ASSERT_TRUE(probe.watchDrawing(*notch));
     ASSERT_TRUE(runEventsUntil([&] { return probe.drawings() > 20; }, launchTimeoutMs)) << program->output();
-    const auto pixels = probe.grab(500, 0, 512, 30);
-    ASSERT_FALSE(pixels.rgb.empty());
-    EXPECT_EQ(std::count(pixels.rgb.begin(), pixels.rgb.end(), lockerColour),
-              static_cast<long>(pixels.rgb.size()))
-        << "the strip shows over the locker";
+    EXPECT_TRUE(topRowIs(lockerColour)) << "the strip shows over the locker";
 }
 
 } // namespace
