@@ -159,10 +159,25 @@ public:
         }
     }
 
-    // Keeps the window above every other one while it is shown.
-    void keepAbove(bool shown) {
+    // Puts the window above every managed window, yet below the windows that
+    // bypass the window manager (pop-up menus, screen lockers) and keeps it
+    // there while it is shown; without a keeper, above everything.
+    void placeOnTop() {
+        if (!m_keepAbove) {
+            raise();
+            return;
+        }
+        // The keeper looks at the stacking over a connection of its own: what
+        // was asked of the server over the toolkit's must have happened first.
+        xcb_connection_t* connection = x11Connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        followStacking([this] { m_keepAbove->keep(static_cast<uint32_t>(winId())); });
+    }
+
+    // Keeps the window on top no more.
+    void stopKeepingAbove() {
         if (m_keepAbove)
-            followStacking([this, shown] { m_keepAbove->keep(shown ? static_cast<uint32_t>(winId()) : 0); });
+            followStacking([this] { m_keepAbove->keep(0); });
     }
 
     // Whether windows above it (a screen locker's) hide all of the window.
@@ -224,6 +239,10 @@ protected:
 
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
+        // Qt has raised the window over everything, a screen locker or a menu
+        // that is up included, and maps it once this returns: put it in its
+        // place first, so that it never shows over them.
+        placeOnTop();
         scaleChanged();
     }
 
@@ -350,13 +369,15 @@ void QtNotchPanel::orderFrontRegardless() {
     m_window->prepareNativeWindow();
     m_window->watchExposure();
     m_window->followOutline(currentMediaTime());
-    m_window->show();
-    m_window->raise();
-    m_window->keepAbove(true);
+    // Shown, it is put in its place by its show event.
+    if (m_window->isVisible())
+        m_window->placeOnTop();
+    else
+        m_window->show();
 }
 
 void QtNotchPanel::orderOut() {
-    m_window->keepAbove(false);
+    m_window->stopKeepingAbove();
     m_window->hide();
 }
 

@@ -155,9 +155,12 @@ TEST_F(ProgramSessionTest, AScreenLockerUpBeforeTheStripAppearsStaysAboveIt) {
     probe.fill(manager.window(0, 0, 1512, 600, "Editor"), 0xFFFFFF);
     const uint32_t lockerColour = 0x304050;
     const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, 1512, 982, lockerColour);
+    probe.watchCovering(locker);
     launch(locker);
     ASSERT_TRUE(probe.watchDrawing(*notch));
     ASSERT_TRUE(runEventsUntil([&] { return probe.drawings() > 20; }, launchTimeoutMs)) << program->output();
+    // Not even for a moment did the strip show over the locker.
+    EXPECT_FALSE(probe.wasCovered()) << "the strip went over the locker";
     EXPECT_TRUE(topRowIs(lockerColour)) << "the strip shows over the locker";
 }
 
