@@ -754,6 +754,8 @@ void NotchController::pointerMoved(Point point) {
     if (!m_layout || m_isHidden || m_isMenuOpen || m_onboarding)
         return;
     using Phase = HoverMachine::Phase;
+    const bool moved = point != m_followedPointer;
+    m_followedPointer = point;
     if (m_hover.phase == Phase::expanded)
         m_panelList->pointerMoved(point);
 
@@ -787,9 +789,13 @@ void NotchController::pointerMoved(Point point) {
     scheduleHoverDeadline();
 
     // At rest, a pointer far from the notch cannot reach it before a while:
-    // hear from the desktop again only then, instead of at every move.
-    if (m_hover.phase == Phase::resting && !m_hover.pending && m_restingPath)
+    // hear from the desktop again only then, instead of at every move. One
+    // found where it was needs no quiet: its next move is heard at once.
+    if (moved && m_hover.phase == Phase::resting && !m_hover.pending && m_restingPath)
         m_panel->quietMouseEvents(quietTime(point, m_restingPath->boundingBox()));
+    // Looked at just now: the next look is due a whole interval later.
+    if (wantsLooking())
+        lookLater();
 }
 
 double NotchController::quietTime(Point pointer, const Rect& zone) {
@@ -837,6 +843,7 @@ void NotchController::restHover() {
 void NotchController::cancelHoverTimers() {
     m_hoverTimer.reset();
     m_pollTimer.reset();
+    m_lookTimer.reset();
 }
 
 bool NotchController::wantsPolling() const {
@@ -847,16 +854,30 @@ bool NotchController::wantsPolling() const {
            (m_settings->placement() == Placement::band && m_hover.phase != Phase::resting);
 }
 
+bool NotchController::wantsLooking() const {
+    return !m_pollTimer && !m_onboarding && isWindowVisible();
+}
+
 void NotchController::updatePolling() {
     if (!wantsPolling()) {
         m_pollTimer.reset();
+        if (!m_lookTimer && wantsLooking())
+            lookLater();
         return;
     }
+    m_lookTimer.reset();
     if (m_pollTimer)
         return;
     m_pollTimer = m_platform->timers().repeating(pollInterval, pollLeeway, [self = weakSelf()] {
         if (NotchController* controller = alive(self))
             controller->pollTick();
+    });
+}
+
+void NotchController::lookLater() {
+    m_lookTimer = m_platform->timers().oneShot(lookInterval, minimumHoverDelay, [self = weakSelf()] {
+        if (NotchController* controller = alive(self))
+            controller->m_pointer->replay();
     });
 }
 

@@ -199,6 +199,11 @@ public:
     // away from `zone` (window coordinates): the time it takes to reach it at
     // pointerSpeedLimit, at most maximumQuiet, none inside it.
     static double quietTime(Point pointer, const Rect& zone);
+    // While the poll does not run, the pointer is looked at again this long
+    // after it was last (s), whether or not the desktop reported a move: it
+    // reports the moves of devices only, not a pointer that a program puts
+    // somewhere (a warp).
+    static constexpr double lookInterval = 0.25;
     // How long "Hide for 1 Hour" hides an item (s).
     static constexpr double hideDuration = 3600;
     // How many characters a line of the panel's credits holds: with prices
@@ -253,8 +258,15 @@ private:
     void restHover();
     void cancelHoverTimers();
     bool wantsPolling() const;
+    // Starts or stops the poll; without it, keeps a look armed while the
+    // pointer is followed.
     void updatePolling();
     void pollTick();
+    // Whether the pointer is looked at without the poll: while the window can
+    // be seen and the poll does not run.
+    bool wantsLooking() const;
+    // Arms the look at the pointer lookInterval from now, in place of any armed.
+    void lookLater();
     // Clicks and menus.
     void clicked(Point point);
     void showMenu(Point point, const NotchView::MouseEvent& event);
@@ -338,6 +350,9 @@ private:
     HoverMachine m_hover;
     TimerService::TimerPtr m_hoverTimer;
     TimerService::TimerPtr m_pollTimer;
+    TimerService::TimerPtr m_lookTimer;
+    // Where the pointer was when it was last followed (window coordinates).
+    std::optional<Point> m_followedPointer;
     std::optional<ShapeMorph> m_morph;
     std::optional<ShapeState> m_shown;
     std::vector<TickerItem> m_latestItems;

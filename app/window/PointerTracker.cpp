@@ -18,21 +18,27 @@ void PointerTracker::start() {
 }
 
 void PointerTracker::refresh() {
+    judge(std::nullopt);
+}
+
+void PointerTracker::replay() {
+    // Asked once: the verdict and the move are about the same place.
+    const Point point = pointerInWindow();
+    judge(point);
+    if (onMove)
+        onMove(point);
+}
+
+void PointerTracker::judge(std::optional<Point> pointer) {
     bool isOver = false;
     if (m_panel.isVisible() && interactiveShape)
-        isOver = interactiveShape->contains(pointerInWindow(), Path::FillRule::nonZero);
+        isOver = interactiveShape->contains(pointer ? *pointer : pointerInWindow(), Path::FillRule::nonZero);
     if (isOver == m_isOverInteractiveShape)
         return;
     m_isOverInteractiveShape = isOver;
     m_panel.setIgnoresMouseEvents(!isOver);
     Log::pointer().debug(isOver ? "Pointer over the strip; clicks land on it"
                                 : "Pointer off the strip; clicks pass through");
-}
-
-void PointerTracker::replay() {
-    refresh();
-    if (onMove)
-        onMove(pointerInWindow());
 }
 
 Point PointerTracker::pointerInWindow() const {

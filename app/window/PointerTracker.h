@@ -44,13 +44,18 @@ public:
     // the window is off the screen) and, when the verdict changed, lets clicks
     // land on the window or pass through it.
     void refresh();
-    // refresh(), then onMove with the pointer's position in window coordinates.
+    // refresh(), then onMove with the pointer's position in window
+    // coordinates, both for the place the panel gives now.
     void replay();
 
     // The pointer's position in window coordinates now.
     Point pointerInWindow() const;
 
 private:
+    // refresh() for the pointer at `pointer` (window coordinates), or where
+    // the panel says it is when none.
+    void judge(std::optional<Point> pointer);
+
     NotchPanel& m_panel;
     bool m_isOverInteractiveShape = false;
     bool m_isStarted = false;

@@ -44,6 +44,20 @@ DesktopCoordinates desktopCoordinates() {
     return DesktopCoordinates(screens.isEmpty() ? Rect() : fromQRect(screens.front()->geometry()));
 }
 
+// A point in the X server's pixels in Qt's global coordinates: a screen keeps
+// its origin, and the distances from it are divided by its scale.
+QPointF fromNativePixels(QPoint native) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const qreal scale = screen->devicePixelRatio();
+        const QRect logical = screen->geometry();
+        const QRect pixels(logical.topLeft(), QSize(static_cast<int>(std::lround(logical.width() * scale)),
+                                                    static_cast<int>(std::lround(logical.height() * scale))));
+        if (pixels.contains(native))
+            return QPointF(logical.topLeft()) + QPointF(native - logical.topLeft()) / scale;
+    }
+    return native;
+}
+
 xcb_connection_t* x11Connection() {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
@@ -401,51 +415,62 @@ bool QtNotchPanel::isHearingPointer() const {
     return m_pointerNotifier && m_pointerNotifier->isEnabled();
 }
 
-bool QtNotchPanel::takePointerEvents() const {
+X11PointerWatch::Heard QtNotchPanel::takePointerEvents() const {
     const X11PointerWatch::Heard heard = m_pointerWatch->handleEvents();
-    if (heard.moved)
-        m_knownPointer.reset();
     if (heard.buttons)
         m_knownButtons.reset();
-    return heard.moved;
+    return heard;
 }
 
-void QtNotchPanel::takeWaitingPointerEvents() const {
-    // Events still waiting in the watch's socket count before what is known;
-    // read here, a move reaches the observers on the next turn all the same.
-    if ((m_knownPointer || m_knownButtons) && takePointerEvents())
-        QMetaObject::invokeMethod(
-            m_pointerNotifier.get(), [this] { const_cast<QtNotchPanel*>(this)->m_mouseEvents.notify(); },
-            Qt::QueuedConnection);
+void QtNotchPanel::tellMouseEventsLater() const {
+    QMetaObject::invokeMethod(
+        m_pointerNotifier.get(), [this] { const_cast<QtNotchPanel*>(this)->m_mouseEvents.notify(); },
+        Qt::QueuedConnection);
+}
+
+std::optional<X11PointerWatch::Pointer> QtNotchPanel::askPointer() const {
+    if (!m_pointerWatch) {
+        // The toolkit's connection, when there is no watch; its own record of
+        // the buttons holds only those pressed over its windows.
+        xcb_connection_t* connection = x11Connection();
+        if (!connection)
+            return std::nullopt;
+        return X11PointerWatch::ask(connection,
+                                    xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
+    }
+    // Over the watch's connection, which wakes nobody but us.
+    const std::optional<X11PointerWatch::Pointer> pointer = m_pointerWatch->pointer();
+    if (!isHearingPointer())
+        return pointer; // what came waits for the end of the quiet time
+    // What came with the answer is read now: the socket no longer says so. A
+    // move may be newer than the answer and is told on the next turn.
+    const X11PointerWatch::Heard heard = takePointerEvents();
+    if (heard.moved)
+        tellMouseEventsLater();
+    if (pointer && !heard.buttons)
+        m_knownButtons = pointer->buttonHeld;
+    return pointer;
 }
 
 Point QtNotchPanel::mouseLocation() const {
-    takeWaitingPointerEvents();
-    const QPoint global = m_knownPointer ? *m_knownPointer : QCursor::pos();
-    if (isHearingPointer())
-        m_knownPointer = global;
-    return desktopCoordinates().screenSpace(
-        Point{static_cast<double>(global.x()), static_cast<double>(global.y())});
+    const std::optional<X11PointerWatch::Pointer> pointer = askPointer();
+    const QPointF global =
+        pointer ? fromNativePixels(QPoint(pointer->x, pointer->y)) : QPointF(QCursor::pos());
+    return desktopCoordinates().screenSpace(Point{global.x(), global.y()});
 }
 
 bool QtNotchPanel::isMouseButtonDown() const {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
+    if (!x11Connection())
         return QGuiApplication::mouseButtons() != Qt::NoButton;
-    takeWaitingPointerEvents();
+    // A press still waiting in the watch's socket counts before what is
+    // known; read here, a move reaches the observers on the next turn all the
+    // same.
+    if (m_knownButtons && takePointerEvents().moved)
+        tellMouseEventsLater();
     if (m_knownButtons)
         return *m_knownButtons;
-    // The toolkit knows only the buttons pressed over its own windows.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_query_pointer_reply_t* pointer =
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
-    if (!pointer)
-        return false;
-    const bool down = (pointer->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
-    std::free(pointer);
-    if (isHearingPointer())
-        m_knownButtons = down;
-    return down;
+    const std::optional<X11PointerWatch::Pointer> pointer = askPointer();
+    return pointer && pointer->buttonHeld;
 }
 
 Subscription QtNotchPanel::observeMouseEvents(std::function<void()> onEvent) {
@@ -469,7 +494,7 @@ Subscription QtNotchPanel::observeMouseEvents(std::function<void()> onEvent) {
 }
 
 void QtNotchPanel::hearMouseEvents() {
-    if (takePointerEvents())
+    if (takePointerEvents().moved)
         m_mouseEvents.notify();
 }
 
@@ -478,7 +503,6 @@ void QtNotchPanel::quietMouseEvents(double seconds) {
         return;
     // What comes meanwhile waits in the socket and is read in one go.
     m_pointerNotifier->setEnabled(false);
-    m_knownPointer.reset();
     m_knownButtons.reset();
     m_quietEnd->start(static_cast<int>(std::ceil(seconds * 1000)));
 }

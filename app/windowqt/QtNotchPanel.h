@@ -3,6 +3,7 @@
 #include "app/window/NotchPanel.h"
 #include "app/window/WindowRegion.h"
 #include "platform/layers/Path.h"
+#include "platform/x11/X11PointerWatch.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,8 +15,6 @@ class QTimer;
 class QWidget;
 
 namespace corvane {
-
-class X11PointerWatch;
 
 // The notch window on an X server: a frameless, never-focused window that the
 // window manager does not manage (override-redirect), so it is in no task bar or
@@ -83,12 +82,12 @@ private:
     std::unique_ptr<QSocketNotifier> m_pointerNotifier;
     // Ends a quiet time: reads what came meanwhile and hears events again.
     std::unique_ptr<QTimer> m_quietEnd;
-    // Where the pointer was, and whether a button was held, when last asked of
-    // the X server, while the watch has heard nothing since that may change
-    // them (it hears the pointer everywhere, so a still pointer needs no round
-    // trip to the server); none once they may have changed or while the watch
-    // is quiet.
-    mutable std::optional<QPoint> m_knownPointer;
+    // Whether a button was held when last asked of the X server, while the
+    // watch has heard no button go down or up since (every press and release
+    // of a device reaches it, so a button held still needs no round trip to
+    // the server); none once that may have changed or while the watch is
+    // quiet. The pointer's place is always asked: it also moves without any
+    // device event (a warp).
     mutable std::optional<bool> m_knownButtons;
     // Reads the desktop's mouse events and tells the observers when the
     // pointer moved.
@@ -96,10 +95,13 @@ private:
     // Whether the watch's events are read as they come (not in a quiet time).
     bool isHearingPointer() const;
     // Reads the watch's events that came and forgets what they may have
-    // changed; true when the pointer moved.
-    bool takePointerEvents() const;
-    // The same before an answer from what is known, the observers told later.
-    void takeWaitingPointerEvents() const;
+    // changed.
+    X11PointerWatch::Heard takePointerEvents() const;
+    // Tells the observers of a move on the next turn of the main loop.
+    void tellMouseEventsLater() const;
+    // Where the pointer is and whether a button is held, asked of the X
+    // server; none off the xcb platform.
+    std::optional<X11PointerWatch::Pointer> askPointer() const;
 };
 
 } // namespace corvane

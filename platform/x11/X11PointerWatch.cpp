@@ -63,13 +63,28 @@ X11PointerWatch::Heard X11PointerWatch::handleEvents() {
         } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS ||
                    generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
             // Press and release events share their layout.
-            const uint32_t button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail;
+            const uint32_t button =
+                reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail;
             const bool leftOrRight = button == leftButton || button == rightButton;
             heard.buttons |= leftOrRight || button == middleButton;
             heard.moved |= leftOrRight && generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE;
         }
     }
     return heard;
+}
+
+std::optional<X11PointerWatch::Pointer> X11PointerWatch::ask(xcb_connection_t* connection,
+                                                             xcb_window_t root) {
+    const XcbOwned<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
+    if (!reply)
+        return std::nullopt;
+    return Pointer{reply->root_x, reply->root_y,
+                   (reply->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0};
+}
+
+std::optional<X11PointerWatch::Pointer> X11PointerWatch::pointer() {
+    return ask(m_connection->get(), m_connection->root());
 }
 
 } // namespace corvane

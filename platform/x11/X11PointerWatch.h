@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -45,6 +46,21 @@ public:
     };
     // Reads every event that came since the last call, without waiting.
     Heard handleEvents();
+
+    // Where the pointer is on the screen of the watched root window, in the
+    // server's pixels, and whether the left, middle or right button is held.
+    struct Pointer {
+        int x = 0;
+        int y = 0;
+        bool buttonHeld = false;
+    };
+    // Asks the server over `connection` (a round trip), for the screen of
+    // `root`; none when it does not answer.
+    static std::optional<Pointer> ask(xcb_connection_t* connection, xcb_window_t root);
+    // The same over the watch's own connection. Events that come meanwhile
+    // wait for the next handleEvents(): the socket no longer says they are
+    // there.
+    std::optional<Pointer> pointer();
 
 private:
     X11PointerWatch(std::unique_ptr<X11Connection> connection, uint8_t inputOpcode);

@@ -133,6 +133,13 @@ protected:
                            [&](xcb_window_t shown) { return shown != *notch; });
     }
 
+    // Waits for the window's visible region, read back from the server, to be
+    // the outline of `state`.
+    bool outlineBecomes(const ShapeState& state) {
+        return eventually([&] { return shapeIs(X11WindowShape::Kind::bounding, window.region(state)); },
+                          launchTimeout);
+    }
+
     testing::PrivateXServer server{screenWidth, screenHeight};
     testing::StandInWindowManager manager{server.display()};
     testing::XScreenProbe probe{server.display()};
@@ -377,6 +384,34 @@ TEST_F(ProgramInteractionTest, SettingsFromTheMenuOpenAWindowTitledExactlyLumaro
     // What the server holds is what a window manager shows in the title bar.
     EXPECT_EQ(probe.property(windows.front(), "_NET_WM_NAME"), "Lumaro Settings");
     EXPECT_EQ(probe.property(windows.front(), "WM_NAME"), "Lumaro Settings");
+}
+
+// A program may put the pointer somewhere without a device moving it (a
+// warp, as xdotool mousemove does): the desktop reports no move.
+TEST_F(ProgramInteractionTest, APointerPutOnTheNotchWithoutADeviceMovingDropsTheStrip) {
+    ASSERT_FALSE(server.display().empty());
+    launch(R"({"hasCompletedOnboarding": true, "expandOnHover": false})");
+    const Rect& anchor = window.layout.anchor;
+    const ScreenPoint onWing = onScreen({anchor.minX() - 60, anchor.midY()});
+    probe.warpPointer(onWing.x, onWing.y);
+    EXPECT_TRUE(outlineBecomes(window.layout.peek)) << program->output();
+}
+
+TEST_F(ProgramInteractionTest, AnOpenPanelClosesOnceThePointerIsPutAwayWithoutADeviceMoving) {
+    ASSERT_FALSE(server.display().empty());
+    launch(R"({"hasCompletedOnboarding": true, "expandOnHover": false})");
+    const Rect& anchor = window.layout.anchor;
+    moveTo(onScreen({anchor.minX() - 60, anchor.midY()}));
+    ASSERT_TRUE(outlineBecomes(window.layout.peek)) << program->output();
+    moveTo(onScreen({anchor.midX(), anchor.minY() - 11}));
+    ASSERT_TRUE(
+        eventually([&] { return shapeIs(X11WindowShape::Kind::input, window.region(window.layout.peek)); },
+                   launchTimeout));
+    probe.click(1);
+    ASSERT_TRUE(eventually([&] { return inputHeight() > 150; }, launchTimeout)) << program->output();
+
+    probe.warpPointer(screenWidth / 2, screenHeight - 10);
+    EXPECT_TRUE(outlineBecomes(window.layout.resting)) << program->output();
 }
 
 TEST_F(ProgramInteractionTest, ATerminationSignalEndsItCleanly) {

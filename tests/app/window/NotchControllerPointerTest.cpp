@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -40,6 +42,22 @@ protected:
                 return timer;
         return std::nullopt;
     }
+
+    // Whether the look at the pointer is armed, a whole interval away (as
+    // right after the pointer was looked at).
+    bool lookArmed() const {
+        const std::vector<Armed> armed = timers.armed();
+        return std::any_of(armed.begin(), armed.end(), [&](const Armed& timer) {
+            return !timer.interval &&
+                   std::abs(timer.due - timers.now() - NotchController::lookInterval) < slack;
+        });
+    }
+    // Whether that look is all that is armed.
+    bool onlyTheLookIsArmed() const { return timers.count() == 1 && lookArmed(); }
+
+    // Puts the pointer at `point` (window coordinates) without the desktop
+    // reporting it, as a warp does.
+    void putPointer(Point point) { parts.panel->mouse = {point.x, point.y + windowBottom}; }
 
     std::vector<std::string> windowDebugLines() const {
         std::vector<std::string> lines;
@@ -84,7 +102,7 @@ TEST_F(NotchControllerPointerTest, APassOverTheNotchShorterThanTheDelayChangesNo
     timers.advance(0.05);
     moveTo(farAway);
     EXPECT_FALSE(notch.hover().pending);
-    EXPECT_EQ(timers.count(), 0u) << "no deadline and no poll left armed";
+    EXPECT_TRUE(onlyTheLookIsArmed()) << "a deadline or the poll is left armed";
     timers.advance(1);
     EXPECT_EQ(notch.hover().phase, Phase::resting);
     // At rest clicks pass through everywhere.
@@ -216,6 +234,7 @@ TEST_F(NotchControllerPointerTest, AHiddenWindowOrANewCardStopsTheTimersAndIgnor
     parts.screens->onChange();
     ASSERT_TRUE(notch.isHidden());
     EXPECT_FALSE(poll());
+    EXPECT_FALSE(lookArmed());
     EXPECT_FALSE(notch.hover().pending);
     moveTo(onTheWing);
     timers.advance(1);
@@ -225,15 +244,16 @@ TEST_F(NotchControllerPointerTest, AHiddenWindowOrANewCardStopsTheTimersAndIgnor
 TEST_F(NotchControllerPointerTest, TheDeadlineTimerIsArmedForThePendingChangeAndNeverCloserThan5ms) {
     NotchController& notch = started();
     moveTo(onTheWing);
-    ASSERT_EQ(timers.armed().size(), 1u);
+    // The deadline, then the look at the pointer.
+    ASSERT_EQ(timers.armed().size(), 2u);
     EXPECT_NEAR(timers.armed().front().due - timers.now(), 0.08, 1e-9);
     EXPECT_EQ(timers.armed().front().leeway, NotchController::minimumHoverDelay);
     moveTo(farAway);
-    EXPECT_EQ(timers.count(), 0u);
+    EXPECT_TRUE(onlyTheLookIsArmed());
 
     notch.hover().enterDelay = 0;
     moveTo(onTheWing);
-    ASSERT_EQ(timers.armed().size(), 1u);
+    ASSERT_EQ(timers.armed().size(), 2u);
     EXPECT_NEAR(timers.armed().front().due - timers.now(), NotchController::minimumHoverDelay, 1e-9);
     timers.advance(NotchController::minimumHoverDelay + slack);
     EXPECT_EQ(notch.hover().phase, Phase::peeking);
@@ -269,6 +289,48 @@ TEST_F(NotchControllerPointerTest, APointerFarFromTheNotchIsHeardLessOften) {
     ASSERT_EQ(notch.hover().phase, Phase::peeking);
     moveTo(besideTheStrip);
     EXPECT_EQ(parts.panel->quiet, 0);
+}
+
+TEST_F(NotchControllerPointerTest, AtRestAPointerPutOnTheOutlineUnreportedIsFoundWithinTheLookInterval) {
+    NotchController& notch = started();
+    moveTo(farAway);
+    ASSERT_TRUE(onlyTheLookIsArmed());
+    // Reported moves put the look off: the pointer was just looked at.
+    timers.advance(NotchController::lookInterval / 2);
+    moveTo({farAway.x + 10, farAway.y});
+    EXPECT_TRUE(onlyTheLookIsArmed());
+
+    putPointer(onTheWing);
+    timers.advance(NotchController::lookInterval - 0.001);
+    EXPECT_FALSE(notch.hover().pending);
+    timers.advance(0.001 + slack);
+    ASSERT_TRUE(notch.hover().pending) << "the pointer was not looked at";
+    timers.advance(0.08 + slack);
+    EXPECT_EQ(notch.hover().phase, Phase::peeking);
+    // From now on the poll looks.
+    EXPECT_TRUE(poll());
+}
+
+TEST_F(NotchControllerPointerTest, NobodyLooksAtThePointerWhileTheWindowCannotBeSeen) {
+    started();
+    moveTo(farAway);
+    ASSERT_TRUE(lookArmed());
+    parts.panel->cover(true);
+    EXPECT_FALSE(lookArmed());
+    moveTo({farAway.x + 10, farAway.y});
+    EXPECT_FALSE(lookArmed()) << "a look is armed while nobody can see the window";
+    parts.panel->cover(false);
+    EXPECT_TRUE(lookArmed());
+}
+
+TEST_F(NotchControllerPointerTest, BelowTheNotchThePointerPutOnTheRestingStripUnreportedOpensThePanel) {
+    NotchController& notch =
+        started([](AppSettings& settings) { settings.setPlacement(Placement::belowNotch); });
+    moveTo(farAway);
+    ASSERT_FALSE(poll());
+    putPointer(onTheStrip);
+    timers.advance(NotchController::lookInterval + 0.3 + slack);
+    EXPECT_EQ(notch.hover().phase, Phase::expanded);
 }
 
 } // namespace
