@@ -801,7 +801,10 @@ void NotchController::pointerMoved(Point point) {
 double NotchController::quietTime(Point pointer, const Rect& zone) {
     const double dx = std::max({zone.minX() - pointer.x, 0.0, pointer.x - zone.maxX()});
     const double dy = std::max({zone.minY() - pointer.y, 0.0, pointer.y - zone.maxY()});
-    return std::min(std::hypot(dx, dy) / pointerSpeedLimit, maximumQuiet);
+    const double distance = std::hypot(dx, dy);
+    if (distance == 0)
+        return 0;
+    return std::min(distance / pointerSpeedLimit + hearingLag, maximumQuiet);
 }
 
 void NotchController::scheduleHoverDeadline() {

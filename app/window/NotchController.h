@@ -192,12 +192,14 @@ public:
     // The open panel keeps the pointer this far outside its outline (pt).
     static constexpr double panelSlop = 8;
     // At rest the desktop's pointer is heard again only once it could have
-    // reached the notch at this speed (pt/s), and at least this often (s).
-    static constexpr double pointerSpeedLimit = 3000;
+    // reached the notch at this speed (pt/s), at most a frame after that (s),
+    // and at least this often (s).
+    static constexpr double pointerSpeedLimit = 10000;
+    static constexpr double hearingLag = 1.0 / 60;
     static constexpr double maximumQuiet = 0.25;
     // How long the desktop's pointer, at `pointer`, goes unheard while it is
     // away from `zone` (window coordinates): the time it takes to reach it at
-    // pointerSpeedLimit, at most maximumQuiet, none inside it.
+    // pointerSpeedLimit, plus hearingLag, at most maximumQuiet; none inside it.
     static double quietTime(Point pointer, const Rect& zone);
     // While the poll does not run, the pointer is looked at again this long
     // after it was last (s), whether or not the desktop reported a move: it

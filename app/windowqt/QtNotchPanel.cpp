@@ -483,7 +483,9 @@ Subscription QtNotchPanel::observeMouseEvents(std::function<void()> onEvent) {
                              [this] { hearMouseEvents(); });
             m_quietEnd = std::make_unique<QTimer>();
             m_quietEnd->setSingleShot(true);
-            m_quietEnd->setTimerType(Qt::CoarseTimer);
+            // On time: a pointer that may have reached the notch meanwhile is
+            // heard at once.
+            m_quietEnd->setTimerType(Qt::PreciseTimer);
             QObject::connect(m_quietEnd.get(), &QTimer::timeout, m_quietEnd.get(), [this] {
                 m_pointerNotifier->setEnabled(true);
                 hearMouseEvents();

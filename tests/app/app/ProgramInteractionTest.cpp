@@ -1,3 +1,4 @@
+#include "app/window/HoverMachine.h"
 #include "app/window/NotchLayout.h"
 #include "platform/x11/X11WindowShape.h"
 #include "tests/app/app/ProgramFixture.h"
@@ -12,6 +13,7 @@
 #include <xcb/xcb_ewmh.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -84,8 +87,10 @@ protected:
     void launch(const std::string& settings, std::optional<ShapeState> shown = std::nullopt) {
         const ShapeState outline = shown.value_or(window.layout.resting);
         writeSettings(home, settings);
-        program.emplace(CORVANE_PROGRAM, std::vector<std::string>{},
-                        programEnvironment(home, server.display(), "xcb"));
+        ChildProcess::Environment environment = programEnvironment(home, server.display(), "xcb");
+        // The debug lines say when the strip drops.
+        environment["CORVANE_LOG"] = "debug";
+        program.emplace(CORVANE_PROGRAM, std::vector<std::string>{}, environment);
         ASSERT_TRUE(eventually(
             [&] {
                 const auto windows = probe.overrideRedirectWindows();
@@ -412,6 +417,44 @@ TEST_F(ProgramInteractionTest, AnOpenPanelClosesOnceThePointerIsPutAwayWithoutAD
 
     probe.warpPointer(screenWidth / 2, screenHeight - 10);
     EXPECT_TRUE(outlineBecomes(window.layout.resting)) << program->output();
+}
+
+TEST_F(ProgramInteractionTest, AMouseThrownAtTheNotchDropsTheStripAsSoonAsTheEnterDelayIsOver) {
+    ASSERT_FALSE(server.display().empty());
+    launch(R"({"hasCompletedOnboarding": true, "expandOnHover": false})");
+    const Rect& anchor = window.layout.anchor;
+    const ScreenPoint onWing = onScreen({anchor.minX() - 60, anchor.midY()});
+    // From 1,000 pixels below and to the left, onto the wing at 10,000 pixels a
+    // second: a step every 10 ms.
+    constexpr int steps = 10;
+    constexpr int dx = 60;
+    constexpr int dy = -80;
+    const ScreenPoint away{onWing.x - steps * dx, onWing.y - steps * dy};
+    // Three throws: a loaded machine may slow one of them down.
+    std::vector<double> times;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        moveTo(away);
+        ASSERT_TRUE(outlineBecomes(window.layout.resting)) << program->output();
+        // The hand rests a moment, longer than the program goes without
+        // hearing a pointer that far away.
+        std::this_thread::sleep_for(500ms);
+        const std::string::size_type seen = program->output().size();
+        const auto start = std::chrono::steady_clock::now();
+        for (int step = 0; step < steps; ++step) {
+            std::this_thread::sleep_until(start + step * 10ms);
+            probe.movePointerBy(dx, dy);
+        }
+        const auto arrived = std::chrono::steady_clock::now();
+        ASSERT_EQ(probe.pointer(), std::make_pair(onWing.x, onWing.y));
+        ASSERT_TRUE(program->waitForOutput("Ticker is the strip below the notch", launchTimeout, seen))
+            << program->output();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - arrived).count());
+    }
+    // The enter delay, a frame, and room for a loaded machine; heard a
+    // quarter of a second late, the strip dropped 0.24 s after the last step.
+    std::sort(times.begin(), times.end());
+    EXPECT_LT(times[1], HoverMachine{}.enterDelay + 0.08)
+        << "from the last step to the drop: " << times[0] << ", " << times[1] << ", " << times[2] << " s";
 }
 
 TEST_F(ProgramInteractionTest, ATerminationSignalEndsItCleanly) {

@@ -266,10 +266,13 @@ TEST_F(NotchControllerPointerTest, APointerFarFromTheNotchIsHeardLessOften) {
         Point pointer;
         double quiet;
     };
+    // A pointer thrown at the zone as fast as the limit is heard at most a
+    // frame after it arrives.
+    const double lag = NotchController::hearingLag;
     const std::vector<Row> rows{
         {"inside", {756, 416}, 0},
-        {"just beside", {496, 416}, 4.0 / NotchController::pointerSpeedLimit},
-        {"400 pt below", {756, 0}, 400 / NotchController::pointerSpeedLimit},
+        {"just beside", {496, 416}, 4.0 / NotchController::pointerSpeedLimit + lag},
+        {"400 pt below", {756, 0}, 400 / NotchController::pointerSpeedLimit + lag},
         {"across the screen", {3000, -2000}, NotchController::maximumQuiet},
     };
     for (const Row& row : rows) {
