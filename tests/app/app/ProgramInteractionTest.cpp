@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -431,14 +432,20 @@ TEST_F(ProgramInteractionTest, AMouseThrownAtTheNotchDropsTheStripAsSoonAsTheEnt
     constexpr int dy = -80;
     const ScreenPoint away{onWing.x - steps * dx, onWing.y - steps * dy};
     // Three throws: a loaded machine may slow one of them down.
+    constexpr std::string_view dropped = "Ticker is the strip below the notch";
     std::vector<double> times;
+    std::string::size_type seen = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         moveTo(away);
-        ASSERT_TRUE(outlineBecomes(window.layout.resting)) << program->output();
+        // Back at rest after the throw before.
+        if (attempt > 0) {
+            ASSERT_TRUE(program->waitForOutput("Ticker returns to the top row", launchTimeout, seen))
+                << program->output();
+        }
         // The hand rests a moment, longer than the program goes without
         // hearing a pointer that far away.
         std::this_thread::sleep_for(500ms);
-        const std::string::size_type seen = program->output().size();
+        seen = program->output().size();
         const auto start = std::chrono::steady_clock::now();
         for (int step = 0; step < steps; ++step) {
             std::this_thread::sleep_until(start + step * 10ms);
@@ -446,9 +453,9 @@ TEST_F(ProgramInteractionTest, AMouseThrownAtTheNotchDropsTheStripAsSoonAsTheEnt
         }
         const auto arrived = std::chrono::steady_clock::now();
         ASSERT_EQ(probe.pointer(), std::make_pair(onWing.x, onWing.y));
-        ASSERT_TRUE(program->waitForOutput("Ticker is the strip below the notch", launchTimeout, seen))
-            << program->output();
+        ASSERT_TRUE(program->waitForOutput(dropped, launchTimeout, seen)) << program->output();
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - arrived).count());
+        seen = program->output().find(dropped, seen);
     }
     // The enter delay, a frame, and room for a loaded machine; heard a
     // quarter of a second late, the strip dropped 0.24 s after the last step.
