@@ -115,8 +115,7 @@ public:
     bool toggleDemoModeFromTheMenu() {
         if (!dropStrip())
             return false;
-        probe.click(3);
-        if (!eventually([&] { return probe.overrideRedirectWindows().size() == 2; }, launchTimeout))
+        if (!openMenuHere(probe, launchTimeout))
             return false;
         for (int i = 0; i < 3; ++i)
             if (!probe.pressKey(upKey))

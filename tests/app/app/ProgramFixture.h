@@ -6,6 +6,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/x11/XScreenProbe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -110,6 +111,20 @@ inline void writeSettings(const testing::TemporaryFolder& home, const std::strin
         file << json;
     }
     std::filesystem::rename(folder / "settings.json.new", folder / "settings.json");
+}
+
+// Right-clicks where the pointer is and waits for the menu that opens there,
+// its top-left corner at the pointer, to be mapped beside the strip and
+// painted: only then does it take the keys.
+inline bool openMenuHere(testing::XScreenProbe& probe, std::chrono::milliseconds timeout) {
+    const auto [x, y] = probe.pointer();
+    const auto underMenu = [&, x = x, y = y] { return probe.grab(x + 4, y + 4, 60, 12); };
+    const testing::XScreenProbe::Pixels before = underMenu();
+    const size_t windows = probe.overrideRedirectWindows().size();
+    probe.click(3);
+    return eventually(
+        [&] { return probe.overrideRedirectWindows().size() > windows && underMenu().rgb != before.rgb; },
+        timeout);
 }
 
 // The brightest channel of a pixel: text is drawn light on the black strip.

@@ -226,15 +226,7 @@ TEST_F(ProgramInteractionTest, ThePointerDropsTheStripAClickOpensThePanelAndItsM
         << "no row under the pointer\n"
         << program->output();
     const Pixels heading = headingBand();
-    // The menu opens with its top-left corner at the pointer.
-    const auto underMenu = [&] {
-        return probe.grab(onRow.x + 4, onRow.y + 4, 60, 12);
-    };
-    const Pixels beforeMenu = underMenu();
-    probe.click(3);
-    ASSERT_TRUE(eventually([&] { return menuShows(); }, launchTimeout)) << program->output();
-    // Once it has painted, it is up and takes the keys.
-    EXPECT_TRUE(eventually([&] { return underMenu().rgb != beforeMenu.rgb; }, launchTimeout));
+    ASSERT_TRUE(openMenuHere(probe, launchTimeout)) << program->output();
     keep(probe.grab(0, 0, screenWidth, 600), "3-menu");
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(probe.pressKey(upKey));
@@ -250,10 +242,7 @@ TEST_F(ProgramInteractionTest, ThePointerDropsTheStripAClickOpensThePanelAndItsM
 
     // "Quit Lumaro", the last entry, ends the program at once and cleanly.
     ASSERT_TRUE(eventually([&] { return takesClicksAt(onRow); }, launchTimeout));
-    const Pixels beforeSecondMenu = underMenu();
-    probe.click(3);
-    ASSERT_TRUE(eventually([&] { return menuShows(); }, launchTimeout)) << program->output();
-    EXPECT_TRUE(eventually([&] { return underMenu().rgb != beforeSecondMenu.rgb; }, launchTimeout));
+    ASSERT_TRUE(openMenuHere(probe, launchTimeout)) << program->output();
     ASSERT_TRUE(probe.pressKey(upKey));
     ASSERT_TRUE(probe.pressKey(returnKey));
     EXPECT_EQ(program->waitForExit(launchTimeout), 0) << program->output();
@@ -371,9 +360,7 @@ TEST_F(ProgramInteractionTest, SettingsFromTheMenuOpenAWindowTitledExactlyLumaro
         << program->output();
     moveTo(onScreen({anchor.midX(), anchor.minY() - 11}));
     ASSERT_TRUE(eventually([&] { return shapeIs(X11WindowShape::Kind::input, peek); }, 5s));
-    probe.click(3);
-    ASSERT_TRUE(eventually([&] { return probe.overrideRedirectWindows().size() == 2; }, 5s))
-        << program->output();
+    ASSERT_TRUE(openMenuHere(probe, launchTimeout)) << program->output();
     // "Settings…" is second from the bottom, above "Quit Lumaro".
     ASSERT_TRUE(probe.pressKey(upKey));
     ASSERT_TRUE(probe.pressKey(upKey));
