@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(eventually([&] { return probe.drawings() > 20; }, launchTimeout)) << program->output();
     }
 
-    testing::PrivateXServer server{1512, 982};
+    testing::PrivateXServer server{screenWidth, screenHeight};
     testing::XScreenProbe probe{server.display()};
     testing::TemporaryFolder home;
     std::optional<ChildProcess> program;
@@ -59,7 +59,7 @@ TEST_F(ProgramCoverTest, CoveredByALockersWindowItDrawsNothingAndPausesFetchingU
 
     program->drainOutput();
     size_t said = program->output().size();
-    const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, 1512, 982, 0x304050);
+    const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, screenWidth, screenHeight, 0x304050);
     ASSERT_TRUE(program->waitForOutput("Fetching paused: hidden", launchTimeout, said)) << program->output();
     const int drawn = probe.drawings();
     EXPECT_FALSE(eventually([&] { return probe.drawings() > drawn + lateDrawings; }, 4s))

@@ -23,14 +23,6 @@ namespace {
 using namespace programtest;
 using Pixels = testing::XScreenProbe::Pixels;
 
-constexpr int screenWidth = 1512;
-constexpr int screenHeight = 982;
-constexpr int windowHeight = 424;
-
-// X keysyms of the keys a menu answers to.
-constexpr uint32_t upKey = 0xff52;
-constexpr uint32_t returnKey = 0xff0d;
-
 // A loopback port that nobody listens on: the system picks a free one, which
 // is let go at once, so a connection there is refused.
 int closedPort() {

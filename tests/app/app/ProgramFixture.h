@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,16 @@ using testing::ChildProcess;
 
 // Generous for a loaded machine or a sanitizer build.
 constexpr auto launchTimeout = 30s;
+
+// The screen of the private X server the tests start, and the program's window
+// across its top.
+constexpr int screenWidth = 1512;
+constexpr int screenHeight = 982;
+constexpr int windowHeight = 424;
+
+// X keysyms of the keys a menu answers to.
+constexpr uint32_t upKey = 0xff52;
+constexpr uint32_t returnKey = 0xff0d;
 
 // The program's environment: its own folders, no test host, no Wayland, and
 // the given display and platform plugin. Its session bus is the test's private

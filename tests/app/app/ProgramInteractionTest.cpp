@@ -31,15 +31,6 @@ namespace {
 using namespace programtest;
 using Pixels = testing::XScreenProbe::Pixels;
 
-// X keysyms of the keys a menu answers to.
-constexpr uint32_t upKey = 0xff52;
-constexpr uint32_t returnKey = 0xff0d;
-
-// The screen of the private X server, and the program's window across its top.
-constexpr int screenWidth = 1512;
-constexpr int screenHeight = 982;
-constexpr int windowHeight = 424;
-
 // A point of the window (view coordinates, y up) on the X screen.
 struct ScreenPoint {
     int x;

@@ -65,12 +65,12 @@ TEST(Program, OnAWaylandSessionItAsksForXWayland) {
 }
 
 TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
-    testing::PrivateXServer server(1512, 982);
+    testing::PrivateXServer server(screenWidth, screenHeight);
     ASSERT_FALSE(server.display().empty());
     testing::StandInWindowManager manager(server.display());
     testing::XScreenProbe probe(server.display());
     // Another application's window across the top of the screen, painted white.
-    const xcb_window_t below = manager.window(0, 0, 1512, 300, "Editor");
+    const xcb_window_t below = manager.window(0, 0, screenWidth, 300, "Editor");
     probe.fill(below, 0xFFFFFF);
 
     testing::TemporaryFolder home;
@@ -80,8 +80,8 @@ TEST(Program, ShowsTheOutlineAtTheTopCentreAndLetsThePointerThroughBesideIt) {
 
     // The window: 424 points tall (the 24-point row and 400 below), the screen's width.
     const ExpectedWindow resting(150);
-    const int width = 1512;
-    const int height = 424;
+    const int width = screenWidth;
+    const int height = windowHeight;
     EXPECT_EQ(resting.layout.bounds, Rect(0, 0, width, height));
     std::optional<xcb_window_t> notch;
     auto shapeIs = [&](X11WindowShape::Kind kind, const std::vector<WindowRegion::PixelRect>& expected) {
@@ -206,7 +206,7 @@ bool movedLeft(const testing::XScreenProbe::Pixels& before, const testing::XScre
 }
 
 TEST(Program, InDemoModeTheRowScrollsLiveItemsAndFollowsTheSettingsFile) {
-    testing::PrivateXServer server(1512, 982);
+    testing::PrivateXServer server(screenWidth, screenHeight);
     ASSERT_FALSE(server.display().empty());
     testing::XScreenProbe probe(server.display());
     testing::TemporaryFolder home;

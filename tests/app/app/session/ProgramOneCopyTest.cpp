@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(eventually([&] { return probe.overrideRedirectWindows().empty(); }, launchTimeout));
     }
 
-    testing::PrivateXServer server{1512, 982};
+    testing::PrivateXServer server{screenWidth, screenHeight};
     testing::XScreenProbe probe{server.display()};
     testing::TemporaryFolder shared;
     testing::TemporaryFolder first;

@@ -86,7 +86,7 @@ protected:
                std::count(pixels.rgb.begin(), pixels.rgb.end(), rgb) == static_cast<long>(pixels.rgb.size());
     }
 
-    testing::PrivateXServer server{1512, 982};
+    testing::PrivateXServer server{screenWidth, screenHeight};
     testing::XScreenProbe probe{server.display()};
     testing::TemporaryFolder home;
     std::optional<ChildProcess> program;
@@ -127,7 +127,7 @@ TEST_F(ProgramSessionTest, AScreenLockersWindowStaysAboveTheStrip) {
     ASSERT_FALSE(server.display().empty());
     // A white window below, so that the black outline shows once it is there.
     testing::StandInWindowManager manager(server.display());
-    probe.fill(manager.window(0, 0, 1512, 600, "Editor"), 0xFFFFFF);
+    probe.fill(manager.window(0, 0, screenWidth, 600, "Editor"), 0xFFFFFF);
     launch();
     ASSERT_TRUE(runEventsUntil(
         [&] {
@@ -141,7 +141,7 @@ TEST_F(ProgramSessionTest, AScreenLockersWindowStaysAboveTheStrip) {
     // below the locker.
     const uint32_t lockerColour = 0x304050;
     const std::string::size_type seen = program->output().size();
-    const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, 1512, 982, lockerColour);
+    const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, screenWidth, screenHeight, lockerColour);
     probe.watchCovering(locker);
     ASSERT_TRUE(outputSays("Ticker paused", seen)) << program->output();
     EXPECT_FALSE(probe.wasCovered()) << "the strip went over the locker";
@@ -152,9 +152,9 @@ TEST_F(ProgramSessionTest, AScreenLockersWindowStaysAboveTheStrip) {
 TEST_F(ProgramSessionTest, AScreenLockerUpBeforeTheStripAppearsStaysAboveIt) {
     ASSERT_FALSE(server.display().empty());
     testing::StandInWindowManager manager(server.display());
-    probe.fill(manager.window(0, 0, 1512, 600, "Editor"), 0xFFFFFF);
+    probe.fill(manager.window(0, 0, screenWidth, 600, "Editor"), 0xFFFFFF);
     const uint32_t lockerColour = 0x304050;
-    const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, 1512, 982, lockerColour);
+    const xcb_window_t locker = probe.overrideRedirectWindow(0, 0, screenWidth, screenHeight, lockerColour);
     probe.watchCovering(locker);
     launch(locker);
     ASSERT_TRUE(probe.watchDrawing(*notch));
