@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 
 #include <system_error>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -32,18 +31,14 @@ InstanceGuard InstanceGuard::claim(const RequestBusName& requestBusName,
     // The cache folder may not exist yet on a first start; the runtime folder does.
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    std::visit(
-        [&](auto&& attempt) {
-            using Attempt = std::decay_t<decltype(attempt)>;
-            if constexpr (std::is_same_v<Attempt, LockFile>) {
-                guard.m_lock.emplace(std::move(attempt));
-            } else if constexpr (std::is_same_v<Attempt, LockFile::HeldElsewhere>) {
-                guard.noteAnotherCopy();
-            } else {
-                Log::app().error("Could not tell whether another copy is running: " + attempt.reason);
-            }
-        },
-        LockFile::tryLock(file));
+    LockFile::Attempt attempt = LockFile::tryLock(file);
+    if (auto* lock = std::get_if<LockFile>(&attempt))
+        guard.m_lock.emplace(std::move(*lock));
+    else if (std::holds_alternative<LockFile::HeldElsewhere>(attempt))
+        guard.noteAnotherCopy();
+    else
+        Log::app().error("Could not tell whether another copy is running: " +
+                         std::get<LockFile::Failure>(attempt).reason);
     return guard;
 }
 
